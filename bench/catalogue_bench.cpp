@@ -43,21 +43,27 @@ struct CpuClock {
 
 std::string WorkDir() {
   static std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() / ("mrvcat-bench-" + std::to_string(getpid()))).string();
+    std::string d =
+        (std::filesystem::temp_directory_path() / ("mrvcat-bench-" + std::to_string(getpid())))
+            .string();
     std::filesystem::create_directories(d);
     return d;
   }();
   return dir;
 }
 
-// ---- TimeLine projects ---------------------------------------------------------------------------
+// ---- TimeLine projects
+// ---------------------------------------------------------------------------
 
 const std::vector<uint8_t>& Project(bool overlapping, int32_t clips) {
   static std::map<std::pair<bool, int32_t>, std::vector<uint8_t>> cache;
   auto key = std::make_pair(overlapping, clips);
   auto it = cache.find(key);
   if (it == cache.end())
-    it = cache.emplace(key, (overlapping ? OverlappingProject(clips) : SequentialProject(clips)).Build()).first;
+    it = cache
+             .emplace(key,
+                      (overlapping ? OverlappingProject(clips) : SequentialProject(clips)).Build())
+             .first;
   return it->second;
 }
 
@@ -77,8 +83,16 @@ void TmlRead(benchmark::State& state, bool overlapping) {
 
 void BM_TmlSequential(benchmark::State& state) { TmlRead(state, false); }
 void BM_TmlOverlapping(benchmark::State& state) { TmlRead(state, true); }
-BENCHMARK(BM_TmlSequential)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_TmlOverlapping)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_TmlSequential)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_TmlOverlapping)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 // The 100k project through the file, as the server reads it.
 void BM_TmlFile100k(benchmark::State& state) {
@@ -90,7 +104,8 @@ void BM_TmlFile100k(benchmark::State& state) {
 }
 BENCHMARK(BM_TmlFile100k)->Unit(benchmark::kMillisecond);
 
-// ---- AVI duration ----------------------------------------------------------------------------------
+// ---- AVI duration
+// ----------------------------------------------------------------------------------
 
 const std::vector<std::string>& AviFiles() {
   static std::vector<std::string> files = [] {
@@ -98,7 +113,8 @@ const std::vector<std::string>& AviFiles() {
     std::string command = std::string(MRV_SOURCE_DIR) + "/catalogue/tests/make-media " + media;
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "make-media failed\n");
     std::vector<std::string> f;
-    for (const char* n : {"mjpeg25.avi", "mjpeg2997.avi", "raw50.avi", "video-first.avi", "audio-first.avi"})
+    for (const char* n :
+         {"mjpeg25.avi", "mjpeg2997.avi", "raw50.avi", "video-first.avi", "audio-first.avi"})
       f.push_back(media + "/" + n);
     return f;
   }();
@@ -171,7 +187,8 @@ void BM_AviRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_AviRatio)->Unit(benchmark::kMillisecond);
 
-// ---- Folder listing ----------------------------------------------------------------------------------
+// ---- Folder listing
+// ----------------------------------------------------------------------------------
 
 const std::string& BigFolder() {
   static std::string folder = [] {
@@ -200,8 +217,9 @@ size_t BareListing(const std::string& folder) {
   if (!dir) return 0;
   while (dirent* e = readdir(dir)) names.emplace_back(e->d_name);
   closedir(dir);
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
   return names.size();
 }
 
@@ -230,8 +248,10 @@ void BM_ListRatio(benchmark::State& state) {
     ours += t1 - t0;
     bare += t2 - t1;
   }
-  state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / state.iterations();
-  state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / state.iterations();
+  state.counters["ours_ms"] =
+      std::chrono::duration<double, std::milli>(ours).count() / state.iterations();
+  state.counters["bare_ms"] =
+      std::chrono::duration<double, std::milli>(bare).count() / state.iterations();
   state.counters["ours_over_bare"] =
       std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(bare).count();
 }

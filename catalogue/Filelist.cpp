@@ -33,7 +33,6 @@ void aFileList::AddFiles(aStrd folder, aStrd filter) {
     AddMatches(folder, filter.Sub(from, filter.length - from), &snapshot);
 }
 
-
 void aFileList::AddMatches(aStrd folder, aStrd pattern) { AddMatches(folder, pattern, nullptr); }
 
 void aFileList::AddMatches(aStrd folder, aStrd pattern, aDirSnapshot* snapshot) {

@@ -9,7 +9,7 @@
 namespace {
 
 const char kHeader[34] = "TimeLine Project (c) Firm Halvern";  // 33 characters and the NUL
-const int32_t kShortest = 20;                                 // ms; shorter clips do not play
+const int32_t kShortest = 20;                                  // ms; shorter clips do not play
 
 enum {
   tagProject = 100,
@@ -34,9 +34,9 @@ enum {
 bool ReadInt(aTmlSource& source, int32_t* value) {
   unsigned char b[4];
   if (!source.Read(b, 4)) return false;
-  *value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                static_cast<uint32_t>(b[2]) << 16 |
-                                static_cast<uint32_t>(b[3]) << 24);
+  *value =
+      static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
   return true;
 }
 
@@ -246,22 +246,33 @@ bool aTmlProject::ReadProject(aTmlSource& source, int32_t size) {
     int32_t* table = nullptr;
     int32_t cap = 0;
     switch (tag) {
-      case tagAudioSolo: table = audioSolo, cap = kAudioTracks * 4; break;
-      case tagAudioMute: table = audioMute, cap = kAudioTracks * 4; break;
-      case tagVideoSolo: table = videoSolo, cap = kVideoTracks * 4; break;
-      case tagVideoMute: table = videoMute, cap = kVideoTracks * 4; break;
-      case tagAudioLevel: table = audioLevel, cap = kAudioTracks * 4; break;
-      default: break;
+      case tagAudioSolo:
+        table = audioSolo, cap = kAudioTracks * 4;
+        break;
+      case tagAudioMute:
+        table = audioMute, cap = kAudioTracks * 4;
+        break;
+      case tagVideoSolo:
+        table = videoSolo, cap = kVideoTracks * 4;
+        break;
+      case tagVideoMute:
+        table = videoMute, cap = kVideoTracks * 4;
+        break;
+      case tagAudioLevel:
+        table = audioLevel, cap = kAudioTracks * 4;
+        break;
+      default:
+        break;
     }
     if (table) {
       int32_t n = std::min(count, cap);
       unsigned char bytes[kAudioTracks * 4];
       if (!source.Read(bytes, n)) return false;
       for (int32_t i = 0; i < n / 4; i++)
-        table[i] = static_cast<int32_t>(
-            static_cast<uint32_t>(bytes[4 * i]) | static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
-            static_cast<uint32_t>(bytes[4 * i + 2]) << 16 |
-            static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
+        table[i] = static_cast<int32_t>(static_cast<uint32_t>(bytes[4 * i]) |
+                                        static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
+                                        static_cast<uint32_t>(bytes[4 * i + 2]) << 16 |
+                                        static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
       if (!source.Skip(count - n)) return false;
     } else if (tag == tagMasterLevel && count <= 4) {
       unsigned char bytes[4] = {0, 0, 0, 0};
@@ -387,8 +398,8 @@ void aTmlProject::Normalise() {
   for (int i = 0; i < kVideoTracks; i++) anySolo = anySolo || videoSolo[i] != 0;
   for (Film& f : films) {
     if (f.videoTrack >= kVideoTracks ||
-        (f.videoTrack >= 0 && (anySolo ? videoSolo[f.videoTrack] == 0
-                                       : videoMute[f.videoTrack] != 0)))
+        (f.videoTrack >= 0 &&
+         (anySolo ? videoSolo[f.videoTrack] == 0 : videoMute[f.videoTrack] != 0)))
       f.videoTrack = -1;
     if (f.audioTrack >= kAudioTracks ||
         (f.audioTrack >= 0 &&
@@ -515,11 +526,12 @@ void aTmlProject::AudioUnderVideo() {
     int32_t stop = starts.FirstAtLeast(0, a.end);
     if (stop < 0) stop = n;
     // The clips met are those with an audio track that end after A starts, before the stop.
-    for (int32_t j = ends.FirstAtLeast(0, a.start + 1);
-         j >= 0 && j < stop; j = ends.FirstAtLeast(j + 1, a.start + 1)) {
+    for (int32_t j = ends.FirstAtLeast(0, a.start + 1); j >= 0 && j < stop;
+         j = ends.FirstAtLeast(j + 1, a.start + 1)) {
       Film& b = *list[j];
-      if (&b != &a && a.audioTrack < 0 && SameName(a, b) && Distance(a.start, b.start) < kShortest &&
-          Distance(a.end, b.end) < kShortest && Distance(a.sourceIn, b.sourceIn) < kShortest &&
+      if (&b != &a && a.audioTrack < 0 && SameName(a, b) &&
+          Distance(a.start, b.start) < kShortest && Distance(a.end, b.end) < kShortest &&
+          Distance(a.sourceIn, b.sourceIn) < kShortest &&
           Distance(a.sourceOut, b.sourceOut) < kShortest) {
         a.audioTrack = b.audioTrack;
         starts.Set(i, a.start);

@@ -11,19 +11,26 @@
 // One clip of the project.
 class Film {
  public:
-  Film* next;          // the clip list, ordered by start as read
-  int32_t nameAt;      // resolved source file name (at most 260 bytes) in the project's name pool
+  Film* next;      // the clip list, ordered by start as read
+  int32_t nameAt;  // resolved source file name (at most 260 bytes) in the project's name pool
   int32_t nameLength;
-  int32_t start;       // timeline position, milliseconds
+  int32_t start;  // timeline position, milliseconds
   int32_t end;
-  int32_t sourceIn;    // position within the source file
+  int32_t sourceIn;  // position within the source file
   int32_t sourceOut;
   int32_t videoTrack;  // -1: not on a video track
   int32_t audioTrack;  // -1: not on an audio track
 
   Film()
-      : next(nullptr), nameAt(0), nameLength(0), start(0), end(0), sourceIn(0), sourceOut(0),
-        videoTrack(-1), audioTrack(-1) {}
+      : next(nullptr),
+        nameAt(0),
+        nameLength(0),
+        start(0),
+        end(0),
+        sourceIn(0),
+        sourceOut(0),
+        videoTrack(-1),
+        audioTrack(-1) {}
 };
 
 // Where the project's bytes come from: the platform's buffered file, or memory. Bytes already in
@@ -82,15 +89,15 @@ class aTmlProject {
   static const int32_t kMaxTime = 86400000;  // 24 hours
   static const int kMaxName = 260;
 
-  std::vector<Film> films;       // in the order the file gives them
-  std::vector<char> names;       // name pool
+  std::vector<Film> films;  // in the order the file gives them
+  std::vector<char> names;  // name pool
   int32_t audioSolo[kAudioTracks];
   int32_t audioMute[kAudioTracks];
   int32_t videoSolo[kVideoTracks];
   int32_t videoMute[kVideoTracks];
   int32_t audioLevel[kAudioTracks];
   int32_t masterLevel;
-  Film* head;                    // the clip list after Read
+  Film* head;  // the clip list after Read
 
   aTmlProject();
 

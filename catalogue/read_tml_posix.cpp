@@ -27,7 +27,8 @@ class aTmlFile : public aTmlSource {
     unsigned char* out = static_cast<unsigned char*>(buffer);
     while (count > 0) {
       if (next == end && !Fill()) return false;
-      int32_t n = static_cast<int32_t>(end - next) < count ? static_cast<int32_t>(end - next) : count;
+      int32_t n =
+          static_cast<int32_t>(end - next) < count ? static_cast<int32_t>(end - next) : count;
       std::memcpy(out, next, static_cast<size_t>(n));
       next += n;
       out += n;

@@ -24,7 +24,9 @@ class tArrayInfo {
   int32_t step;  // 0: fixed capacity, what does not fit is dropped
 
   tArrayInfo(T* buffer, int32_t capacity_, int32_t step_)
-      : data(buffer), length(0), capacity(capacity_ < 0 ? 0 : capacity_),
+      : data(buffer),
+        length(0),
+        capacity(capacity_ < 0 ? 0 : capacity_),
         step(step_ < 0 ? 0 : step_) {}
 
   // The largest element count whose byte size still fits both the 32-bit count and size_t.
@@ -110,7 +112,8 @@ class tArray : public tArrayInfo<T> {
     return at;
   }
 
-  // Inserts count elements at position (outside [0, length] means the end); returns how many went in.
+  // Inserts count elements at position (outside [0, length] means the end); returns how many went
+  // in.
   int32_t Insert(int32_t position, const T* elements, int32_t count) {
     if (count <= 0 || !elements) return 0;
     if (data && elements + count > data && elements < data + capacity) {

@@ -55,8 +55,7 @@ aClEntry::aClEntry(const aClEntry& parent, aStrd key, aStrd defaultText, aFlags 
   SetValue(node, new aClString(defaultText), flags);
 }
 
-aClEntry::aClEntry(const aClEntry& parent, aStrd key, const int* items, int32_t count,
-                   aFlags flags)
+aClEntry::aClEntry(const aClEntry& parent, aStrd key, const int* items, int32_t count, aFlags flags)
     : node(FindOrCreateChild(parent.node, key)) {
   aClArray* a = new aClArray;
   if (items && count > 0) a->items.Insert(0, items, count);
@@ -148,8 +147,14 @@ void Propagate(aClNode* node, int mark) {
   if (!node || !node->flags.Test(kNodeActive)) return;
   if (node->flags.Test(kNodeMarks)) mark = 1;
   bool flipped = (mark != 0) != node->flags.Test(kNodeMark);
-  if (flipped) node->flags.Set(kNodeFlipped); else node->flags.Clear(kNodeFlipped);
-  if (mark) node->flags.Set(kNodeMark); else node->flags.Clear(kNodeMark);
+  if (flipped)
+    node->flags.Set(kNodeFlipped);
+  else
+    node->flags.Clear(kNodeFlipped);
+  if (mark)
+    node->flags.Set(kNodeMark);
+  else
+    node->flags.Clear(kNodeMark);
   if (node->flags.Test(kNodeChanged) || node->flags.Test(kNodeFlipped))
     node->deferredListeners.Call(node);
   if (node->flags.Test(kNodeVisit) || node->flags.Test(kNodeFlipped))

@@ -7,9 +7,8 @@
 
 namespace {
 
-int32_t idFileError, idCreatingFile, idNew, idOpenRead, idOpenWrite, idDelete, idAskReplace,
-    idSeek, idSeekP, idSeteof, idSeteofP, idRead, idReadP, idWrite, idWriteP, idRename, idRenameP,
-    idFormat;
+int32_t idFileError, idCreatingFile, idNew, idOpenRead, idOpenWrite, idDelete, idAskReplace, idSeek,
+    idSeekP, idSeteof, idSeteofP, idRead, idReadP, idWrite, idWriteP, idRename, idRenameP, idFormat;
 
 // Registered at start-up whether or not they are ever shown; write, truncate and rename belong
 // to operations this program does not perform, and stay in the table for translations.
@@ -20,7 +19,8 @@ void RegisterFileMessages() {
   idOpenRead = RegisterMessage("ferrOpenread", "Cannot open file for read");
   idOpenWrite = RegisterMessage("ferrOpenwrite", "Cannot open file for read/write");
   idDelete = RegisterMessage("ferrDelete", "Cannot delete file");
-  idAskReplace = RegisterMessage("AskReplace", "File already exist\n%1\nDo you want to replace it?");
+  idAskReplace =
+      RegisterMessage("AskReplace", "File already exist\n%1\nDo you want to replace it?");
   idSeek = RegisterMessage("ferrSeek", "Cannot seek file");
   idSeekP = RegisterMessage("ferrSeekP", "position %1, file size %2");
   idSeteof = RegisterMessage("ferrSeteof", "Cannot set file size");
@@ -49,8 +49,16 @@ void AppendPart(aString& text, aStrd part) {
 }  // namespace
 
 aFile::aFile()
-    : error(0), name(80, 80), position(0), size(0), isOpen(0), mode(0), windowed(false),
-      windowLength(0), windowAt(0), rawPosition(0) {}
+    : error(0),
+      name(80, 80),
+      position(0),
+      size(0),
+      isOpen(0),
+      mode(0),
+      windowed(false),
+      windowLength(0),
+      windowAt(0),
+      rawPosition(0) {}
 
 aFile::~aFile() { Close(true); }
 
@@ -100,8 +108,8 @@ bool aFile::Open(aStrd fileName, int32_t openMode) {
 bool aFile::Read(void* buffer, int32_t count) {
   if (!isOpen) return false;
   int32_t got = 0;
-  bool read = count >= 0 && (windowed ? ReadAhead(buffer, count, &got)
-                                     : ReadRaw(buffer, count, &got));
+  bool read =
+      count >= 0 && (windowed ? ReadAhead(buffer, count, &got) : ReadRaw(buffer, count, &got));
   if (read && got == count) {
     position += static_cast<uint64_t>(count);
     return true;

@@ -15,15 +15,15 @@ enum : int32_t {
   kFileNoAsk = 0x8,            // with create: replace an existing file without asking
   kFileDeleteOnClose = 0x100,  // delete the file when it is closed
   kFileUnbuffered = 0x200,
-  kFileNoSize = 0x400,         // do not take the size when opening
+  kFileNoSize = 0x400,  // do not take the size when opening
 };
 
 class aFile {
  public:
-  int32_t error;     // last system error code, 0 = none
+  int32_t error;  // last system error code, 0 = none
   aString name;
   uint64_t position;
-  uint64_t size;     // taken when the file was opened
+  uint64_t size;  // taken when the file was opened
   uint8_t isOpen;
   int32_t mode;
 
@@ -72,10 +72,10 @@ class aFile {
            static_cast<uint64_t>(count) <= windowLength - (at - windowAt);
   }
 
-  bool windowed;          // this open reads through the window
-  int32_t windowLength;   // bytes held, from windowAt
+  bool windowed;         // this open reads through the window
+  int32_t windowLength;  // bytes held, from windowAt
   uint64_t windowAt;
-  uint64_t rawPosition;   // where the backend's handle stands
+  uint64_t rawPosition;  // where the backend's handle stands
   unsigned char window[kWindow];
 };
 

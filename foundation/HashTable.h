@@ -27,9 +27,7 @@ class aHashString {
   static int Bucket(uint32_t hash) { return (hash >> 4) & 0xFF; }
 
   // Exact, case-sensitive.
-  bool SameKey(aStrd key, uint32_t keyHash) const {
-    return hash == keyHash && text.Equals(key);
-  }
+  bool SameKey(aStrd key, uint32_t keyHash) const { return hash == keyHash && text.Equals(key); }
 };
 
 // Entry 0 holds the empty text and ends every chain; entries are never removed, so indices stay

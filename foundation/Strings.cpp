@@ -79,8 +79,7 @@ const char* aStringMaker::CStr() {
   return data;
 }
 
-aString::aString(int32_t capacity_, int32_t step_)
-    : aStringMaker(nullptr, capacity_, step_, true) {
+aString::aString(int32_t capacity_, int32_t step_) : aStringMaker(nullptr, capacity_, step_, true) {
   // A fixed aString keeps the NUL byte after its capacity like every fixed builder.
   if (step == 0 && capacity == MaxCapacity()) capacity--;
   if (capacity > 0 || step == 0) data = AllocStorage(step == 0 ? capacity + 1 : capacity);
@@ -249,7 +248,7 @@ void aScanString::SkipSpaces() {
 }
 
 void aScanString::SkipWord() {
-  while (pos < length && static_cast<signed char>(data[pos]) > 32) pos++;
+  while (pos<length&& static_cast<signed char>(data[pos])> 32) pos++;
   SkipSpaces();
 }
 

@@ -46,8 +46,8 @@ void aClString::CopyFrom(const aClValue* other) {
   defaultText.Assign(other->DefaultText());
 }
 
-aClArray::aClArray(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8, int a9,
-                   int a10, int a11, int a12, int a13, int a14, int a15, int a16)
+aClArray::aClArray(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8, int a9, int a10,
+                   int a11, int a12, int a13, int a14, int a15, int a16)
     : items(20) {
   int all[16] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16};
   for (int v : all)

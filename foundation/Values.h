@@ -49,7 +49,8 @@ class aClInt : public aClValue {
   aClValue* NewEmpty() const override { return new aClInt; }
   aStrd Text() const override { return IntText(value, 0); }
   aStrd DefaultText() const override { return IntText(defaultValue, 0); }
-  // "off"/"false" and "on"/"true" in any case, else a number; a text without digits changes nothing.
+  // "off"/"false" and "on"/"true" in any case, else a number; a text without digits changes
+  // nothing.
   void SetText(aStrd text) override;
   void Assign(const aClValue* other) override;
   void Reset() override { SetInt(defaultValue); }

@@ -32,8 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   // The formatter against a plain reference: the input is the pattern, its pieces the arguments.
   int32_t third = all.length / 3;
-  aStrd args[9] = {all.Sub(0, third), all.Sub(third, third), "", all, aStrd(), "x",
-                   all.Sub(2 * third, all.length), IntText(all.length), HexText(third, -8)};
+  aStrd args[9] = {all.Sub(0, third),
+                   all.Sub(third, third),
+                   "",
+                   all,
+                   aStrd(),
+                   "x",
+                   all.Sub(2 * third, all.length),
+                   IntText(all.length),
+                   HexText(third, -8)};
   std::string want;  // only its first 9999 bytes count: the result is cut there
   for (int32_t i = 0; i < all.length && want.size() < 9999; i++) {
     char c = text[i];
@@ -42,14 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       continue;
     }
     char d = text[++i];
-    if (d == '%') want += '%';
-    else if (d >= '1' && d <= '9') want.append(args[d - '1'].data ? args[d - '1'].data : "",
-                                                args[d - '1'].length);
-    else (want += '%') += d;
+    if (d == '%')
+      want += '%';
+    else if (d >= '1' && d <= '9')
+      want.append(args[d - '1'].data ? args[d - '1'].data : "", args[d - '1'].length);
+    else
+      (want += '%') += d;
   }
   if (want.size() > 9999) want.resize(9999);
-  aStrd f = FormatText(all, args[0], args[1], args[2], args[3], args[4], args[5], args[6],
-                       args[7], args[8]);
+  aStrd f = FormatText(all, args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7],
+                       args[8]);
   CheckTemp(f);
   Check(want.size() == static_cast<size_t>(f.length) &&
         std::memcmp(want.data(), f.data, want.size()) == 0);
@@ -64,12 +73,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         CheckTemp(q);
         break;
       }
-      case 1: s.ReadInt(-1); break;
-      case 2: s.AcceptKeyword(all.Sub(s.pos + 1, s.Peek() & 15)); break;
-      case 3: s.AcceptKeyword("tRuE"); break;
-      case 4: s.SkipWord(); break;
-      case 5: s.AcceptRange('0', '9'); break;
-      default: s.SkipSpaces(); break;
+      case 1:
+        s.ReadInt(-1);
+        break;
+      case 2:
+        s.AcceptKeyword(all.Sub(s.pos + 1, s.Peek() & 15));
+        break;
+      case 3:
+        s.AcceptKeyword("tRuE");
+        break;
+      case 4:
+        s.SkipWord();
+        break;
+      case 5:
+        s.AcceptRange('0', '9');
+        break;
+      default:
+        s.SkipSpaces();
+        break;
     }
     Check(s.pos >= before && s.pos <= s.length);
     if (s.pos == before) s.pos++;  // keep the walk moving over bytes no step takes
@@ -86,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::string first(q.data, q.length);
     static const std::string fill(TempRing::kSize - 1, '.');
     aStrd filler(fill.data(), static_cast<int32_t>(fill.size()));
-    TempCopy(filler);                                // top 0
-    aStrd old = TempCopy(all);                       // at the end of the ring
-    TempCopy(filler.Sub(0, TempRing::Top() - 1));    // top 0 again
+    TempCopy(filler);                              // top 0
+    aStrd old = TempCopy(all);                     // at the end of the ring
+    TempCopy(filler.Sub(0, TempRing::Top() - 1));  // top 0 again
     aScanString again(old);
     aStrd q2 = again.ReadQuoted("");
     CheckTemp(q2);
@@ -117,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   Check(all.TrimRight().length <= all.length);
 
   aPathInfo p(all);
-  Check(p.drive.length + p.directory.length + p.fileName.length + p.extension.length ==
-        all.length);
+  Check(p.drive.length + p.directory.length + p.fileName.length + p.extension.length == all.length);
   Check(p.stem.length + p.digits.length == p.fileName.length);
 
   aClArray a(1, 2, 3);

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int32_t wrongOpen = table.RegisterMessage("wrongopen", "Cannot load");
   {
     aAppLang lang(&table, program);
-    lang.LoadTranslationText(aStrd(reinterpret_cast<const char*>(bytes), static_cast<int32_t>(size)));
+    lang.LoadTranslationText(
+        aStrd(reinterpret_cast<const char*>(bytes), static_cast<int32_t>(size)));
     Check(lang.FileCount() <= aAppLang::kMaxFiles);
     Check(size == 0 ? lang.FileCount() == 0 : lang.FileCount() >= 1);
     unsigned sum = 0;

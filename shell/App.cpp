@@ -61,8 +61,7 @@ void MessageBoxHandler(void* userData, void* argument) {
 
 }  // namespace
 
-aClApp::aClApp()
-    : pathParts(aStrd()), descriptionId(0), informationId(0), messageResult(0) {
+aClApp::aClApp() : pathParts(aStrd()), descriptionId(0), informationId(0), messageResult(0) {
   RegisterAppMessages();
   descriptionId = idDescription;
   informationId = idInformation;

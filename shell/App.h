@@ -52,7 +52,7 @@ class aClApp {
   aStrd Folder() const;                // drive and directory, ending in a separator
   aStrd PathWithoutExtension() const;  // drive, directory and base name
   aStrd BaseName() const { return pathParts.fileName; }
-  aStrd FileName() const;              // base name and extension
+  aStrd FileName() const;  // base name and extension
 
  private:
   aClApp(const aClApp&) = delete;

@@ -146,8 +146,7 @@ void aAppLang::Parse(const char* text, int32_t length) {
 void aAppLang::SelectLanguage(aStrd value) {
   FreeTranslations();
   const aPathInfo& p = Program();
-  aStrd withoutExtension =
-      p.path.Sub(0, p.drive.length + p.directory.length + p.fileName.length);
+  aStrd withoutExtension = p.path.Sub(0, p.drive.length + p.directory.length + p.fileName.length);
   aString& helpFile = Application().helpFile;
   if (!value.IsEmpty() && value.data[0] != '-') {
     aString name(80, 80);

@@ -79,8 +79,8 @@ aStrd aTransTable::KeepText(aStrd text) {
 
 namespace {
 
-aTransTable* processTable;     // never destroyed: ids and texts stay valid to the very end
-aMessageUnit* firstUnit;       // constant-initialised, so units may join in any static order
+aTransTable* processTable;  // never destroyed: ids and texts stay valid to the very end
+aMessageUnit* firstUnit;    // constant-initialised, so units may join in any static order
 bool unitsRegistered;
 
 // The next unit due: the smallest (order, name) not yet done.
@@ -98,7 +98,10 @@ aMessageUnit* NextUnit() {
 }  // namespace
 
 aMessageUnit::aMessageUnit(const char* name_, int order_, void (*registerMessages_)())
-    : name(name_ ? name_ : ""), order(order_), registerMessages(registerMessages_), done(false),
+    : name(name_ ? name_ : ""),
+      order(order_),
+      registerMessages(registerMessages_),
+      done(false),
       next(firstUnit) {
   firstUnit = this;
   if (unitsRegistered) {

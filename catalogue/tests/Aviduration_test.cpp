@@ -91,8 +91,14 @@ TEST(AviDuration, StreamHeaders) {
       {"29.97 fps", {{Stream("vids", 1001, 30000, 300)}}, true, Exact(300, 1001, 30000)},
       {"interleaved", {{Stream("iavs", 1, 50, 101)}}, true, Exact(101, 1, 50)},
       {"audio first", {{Stream("auds", 1, 48000, 96000), Stream("vids", 1, 25, 75)}}, true, 3.0},
-      {"first video stream only", {{Stream("vids", 1, 25, 50), Stream("vids", 1, 25, 75)}}, true, 2.0},
-      {"large values multiply first", {{Stream("vids", 0xffffffffu, 0xfffffffeu, 0xffffffffu)}}, true, Exact(0xffffffffu, 0xffffffffu, 0xfffffffeu)},
+      {"first video stream only",
+       {{Stream("vids", 1, 25, 50), Stream("vids", 1, 25, 75)}},
+       true,
+       2.0},
+      {"large values multiply first",
+       {{Stream("vids", 0xffffffffu, 0xfffffffeu, 0xffffffffu)}},
+       true,
+       Exact(0xffffffffu, 0xffffffffu, 0xfffffffeu)},
       {"zero length", {{Stream("vids", 1, 25, 0)}}, true, 0.0},
       {"longer stream header", {{longHeader}}, true, 10.0},
       {"stream header of 48 bytes", {{shortHeader}}, false, 0},
@@ -135,7 +141,8 @@ TEST(AviDuration, EveryTruncationFails) {
   // RIFF head, header list head with the main header, the audio stream list, and the video stream
   // list up to the end of its stream header: every shorter file fails.
   size_t needed = 12 + (8 + 4 + 8 + 56) + (8 + 4 + 8 + 56 + 16) + (8 + 4 + 8 + 56);
-  ASSERT_TRUE(FromBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(needed))).ok);
+  ASSERT_TRUE(
+      FromBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(needed))).ok);
   for (size_t n = 0; n < needed; n++) {
     Read r = FromBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
     EXPECT_FALSE(r.ok) << n;

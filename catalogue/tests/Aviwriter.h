@@ -20,7 +20,7 @@ struct AviLayout {
   std::string hdrl = "hdrl";
   uint32_t avihSize = 56;
   bool junkBeforeStreams = false;
-  int64_t hdrlSize = -1;    // -1: the true size
+  int64_t hdrlSize = -1;  // -1: the true size
   int64_t firstListSize = -1;
 
   std::vector<uint8_t> Build() const {
@@ -61,7 +61,8 @@ struct AviLayout {
     std::vector<uint8_t> body;
     Code(body, form.c_str());
     Code(body, "LIST");
-    U32(body, hdrlSize >= 0 ? static_cast<uint32_t>(hdrlSize) : static_cast<uint32_t>(hdrlList.size()));
+    U32(body,
+        hdrlSize >= 0 ? static_cast<uint32_t>(hdrlSize) : static_cast<uint32_t>(hdrlList.size()));
     body.insert(body.end(), hdrlList.begin(), hdrlList.end());
     Code(body, "LIST");
     U32(body, 4);

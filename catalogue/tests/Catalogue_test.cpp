@@ -35,7 +35,8 @@ TEST(Catalogue, ItemDurationByExtension) {
   audioOnly.clips = {a};
   for (const char* name : {"CLIP.AVI", "clip.avi", "clip.txt", "clip.tmlx", "clip"})
     ASSERT_TRUE(WriteBytes(dir.Path(name), avi.Build()));
-  for (const char* name : {"p.tml", "P.TML"}) ASSERT_TRUE(WriteBytes(dir.Path(name), withVideo.Build()));
+  for (const char* name : {"p.tml", "P.TML"})
+    ASSERT_TRUE(WriteBytes(dir.Path(name), withVideo.Build()));
   ASSERT_TRUE(WriteBytes(dir.Path("sound.tml"), audioOnly.Build()));
   ASSERT_TRUE(WriteBytes(dir.Path("wrong.avi"), withVideo.Build()));
   ASSERT_TRUE(WriteBytes(dir.Path("wrong.tml"), avi.Build()));
@@ -45,9 +46,9 @@ TEST(Catalogue, ItemDurationByExtension) {
     double seconds;
   };
   std::vector<Case> cases = {
-      {"CLIP.AVI", 10.0},  {"clip.avi", 10.0},  {"p.tml", 12.5},     {"P.TML", 12.5},
+      {"CLIP.AVI", 10.0},  {"clip.avi", 10.0},    {"p.tml", 12.5},       {"P.TML", 12.5},
       {"sound.tml", -1.0},  // positive, but no video clip
-      {"clip.txt", -1.0},  {"clip.tmlx", -1.0}, {"clip", -1.0},      {"wrong.avi", -1.0},
+      {"clip.txt", -1.0},  {"clip.tmlx", -1.0},   {"clip", -1.0},        {"wrong.avi", -1.0},
       {"wrong.tml", -1.0}, {"missing.avi", -1.0}, {"missing.tml", -1.0},
   };
   for (const Case& c : cases) {

@@ -14,14 +14,24 @@ TEST(DirSearch, WildcardRule) {
     bool match;
   };
   Case cases[] = {
-      {"*.avi", "a.avi", true},   {"*.avi", "A.AVI", true},    {"*.avi", "a.avi.x", false},
-      {"*.avi", ".avi", true},    {"a?c", "abc", true},        {"a?c", "ac", false},
-      {"*", "", true},            {"*.*", "noext", true},      {"*a*b", "xxaxxbxb", true},
-      {"*a*b", "xxaxxbx", false}, {"[a].avi", "[A].avi", true}, {"**.tml", "x.tml", true},
-      {"x.tml", "x.tmlx", false}, {"", "a", false},
+      {"*.avi", "a.avi", true},
+      {"*.avi", "A.AVI", true},
+      {"*.avi", "a.avi.x", false},
+      {"*.avi", ".avi", true},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"*", "", true},
+      {"*.*", "noext", true},
+      {"*a*b", "xxaxxbxb", true},
+      {"*a*b", "xxaxxbx", false},
+      {"[a].avi", "[A].avi", true},
+      {"**.tml", "x.tml", true},
+      {"x.tml", "x.tmlx", false},
+      {"", "a", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.match, WildcardMatches(aStrd(c.pattern), aStrd(c.name))) << c.pattern << " " << c.name;
+    EXPECT_EQ(c.match, WildcardMatches(aStrd(c.pattern), aStrd(c.name)))
+        << c.pattern << " " << c.name;
 }
 
 TEST(DirSearch, NameOrderIgnoresCase) {

@@ -54,16 +54,15 @@ TEST(FileList, FilterSegments) {
     const char* text;
   };
   std::vector<Case> cases = {
-      {";;*.tml;ab", "a.tml\r\n"},          // segments of two bytes or less are ignored
-      {"*.x", "c.x\r\n"},                   // three bytes are searched
-      {"*.tml;*.TML", "a.tml\r\na.tml\r\n"}, // a name matched twice is listed twice
-      {"*.avi;*.tml", "a.tml\r\nb.avi\r\n"}, // sorted together, not by pattern
-      {" *.tml", ""},                        // no trimming
+      {";;*.tml;ab", "a.tml\r\n"},            // segments of two bytes or less are ignored
+      {"*.x", "c.x\r\n"},                     // three bytes are searched
+      {"*.tml;*.TML", "a.tml\r\na.tml\r\n"},  // a name matched twice is listed twice
+      {"*.avi;*.tml", "a.tml\r\nb.avi\r\n"},  // sorted together, not by pattern
+      {" *.tml", ""},                         // no trimming
       {"*.mov", ""},
       {"", ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.text, Listing(aStrd(f.c_str()), c.filter)) << c.filter;
+  for (const Case& c : cases) EXPECT_EQ(c.text, Listing(aStrd(f.c_str()), c.filter)) << c.filter;
 }
 
 TEST(FileList, MatchesCaseAndShortNamesLikeTheSystemSearch) {

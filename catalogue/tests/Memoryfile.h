@@ -8,7 +8,8 @@
 
 class aMemoryFile : public aFile {
  public:
-  aMemoryFile(const void* bytes, size_t count) : bytes(static_cast<const uint8_t*>(bytes)), count(count) {}
+  aMemoryFile(const void* bytes, size_t count)
+      : bytes(static_cast<const uint8_t*>(bytes)), count(count) {}
   ~aMemoryFile() override { Close(); }
 
   bool OpenRaw() override {

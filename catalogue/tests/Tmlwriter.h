@@ -12,8 +12,8 @@ struct TmlClip {
   int32_t sourceIn = 0;
   int32_t videoTrack = -1;  // -1: no track record
   int32_t audioTrack = -1;
-  std::string video;        // video source name; empty: no name record
-  std::string audio;        // audio source name; empty: no name record
+  std::string video;  // video source name; empty: no name record
+  std::string audio;  // audio source name; empty: no name record
 };
 
 class TmlBytes {
@@ -104,7 +104,9 @@ class TmlRandom {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   }
-  int32_t Below(int32_t n) { return n <= 0 ? 0 : static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+  int32_t Below(int32_t n) {
+    return n <= 0 ? 0 : static_cast<int32_t>(Next() % static_cast<uint32_t>(n));
+  }
 
  private:
   uint32_t state;
@@ -145,8 +147,14 @@ inline TmlProjectTable OverlappingProject(int32_t n, uint32_t seed = 1) {
     c.sourceIn = r.Below(10000);
     std::string name = "take" + std::to_string(r.Below(50)) + ".avi";
     switch (r.Below(3)) {
-      case 0: c.videoTrack = r.Below(2); c.video = name; break;
-      case 1: c.audioTrack = r.Below(4); c.audio = name; break;
+      case 0:
+        c.videoTrack = r.Below(2);
+        c.video = name;
+        break;
+      case 1:
+        c.audioTrack = r.Below(4);
+        c.audio = name;
+        break;
       default:
         c.videoTrack = r.Below(2);
         c.audioTrack = r.Below(4);

@@ -62,19 +62,51 @@ TEST(ReadTml, TimelineCases) {
   levelZero.audioLevel = {0, 512};
   levelZero.clips = {Audio(0, 9000, 0), Audio(0, 4000, 1)};
   std::vector<Case> cases = {
-      {"track 0 wins, track 1 starts where it ends", {{}, {}, {}, {}, {}, {Video(0, 10000, 0), Video(5000, 15000, 1)}}, true, 15.0, true},
-      {"track 1 earlier is cut where track 0 starts", {{}, {}, {}, {}, {}, {Video(0, 10000, 1), Video(5000, 15000, 0)}}, true, 15.0, true},
-      {"audio only: positive but no video", {{}, {}, {}, {}, {}, {Audio(2000, 7000, 0), Audio(1000, 3000, 3)}}, true, 6.0, false},
+      {"track 0 wins, track 1 starts where it ends",
+       {{}, {}, {}, {}, {}, {Video(0, 10000, 0), Video(5000, 15000, 1)}},
+       true,
+       15.0,
+       true},
+      {"track 1 earlier is cut where track 0 starts",
+       {{}, {}, {}, {}, {}, {Video(0, 10000, 1), Video(5000, 15000, 0)}},
+       true,
+       15.0,
+       true},
+      {"audio only: positive but no video",
+       {{}, {}, {}, {}, {}, {Audio(2000, 7000, 0), Audio(1000, 3000, 3)}},
+       true,
+       6.0,
+       false},
       {"15 ms clip ignored", {{}, {}, {}, {}, {}, {Video(1000, 1015, 0)}}, false, 0, false},
-      {"20 ms clip counts", {{}, {}, {}, {}, {}, {Video(1000, 1020, 0)}}, true, 1020 * 0.001 - 1000 * 0.001, true},
-      {"audio under video does not extend", {{}, {}, {}, {}, {}, {Video(0, 10000, 0), Audio(5000, 20000, 0)}}, true, 10.0, true},
-      {"audio before video starts the span", {{}, {}, {}, {}, {}, {Audio(0, 3000, 0), Video(4000, 10000, 0)}}, true, 10.0, true},
+      {"20 ms clip counts",
+       {{}, {}, {}, {}, {}, {Video(1000, 1020, 0)}},
+       true,
+       1020 * 0.001 - 1000 * 0.001,
+       true},
+      {"audio under video does not extend",
+       {{}, {}, {}, {}, {}, {Video(0, 10000, 0), Audio(5000, 20000, 0)}},
+       true,
+       10.0,
+       true},
+      {"audio before video starts the span",
+       {{}, {}, {}, {}, {}, {Audio(0, 3000, 0), Video(4000, 10000, 0)}},
+       true,
+       10.0,
+       true},
       {"video solo on track 1 only", soloVideo1, true, 4.0, true},
       {"muted video track", mutedTrack0, true, 4.0, true},
       {"audio track at level 0 is off", levelZero, true, 4.0, false},
-      {"track index outside the table", {{}, {}, {}, {}, {}, {Video(0, 5000, 2), Audio(0, 5000, 32)}}, false, 0, false},
+      {"track index outside the table",
+       {{}, {}, {}, {}, {}, {Video(0, 5000, 2), Audio(0, 5000, 32)}},
+       false,
+       0,
+       false},
       {"no clips", {}, false, 0, false},
-      {"a clip under a lower track is cut where it starts", {{}, {}, {}, {}, {}, {Video(0, 50000, 1), Video(10000, 20000, 0)}}, true, 20.0, true},
+      {"a clip under a lower track is cut where it starts",
+       {{}, {}, {}, {}, {}, {Video(0, 50000, 1), Video(10000, 20000, 0)}},
+       true,
+       20.0,
+       true},
   };
   for (const Case& c : cases) {
     Outcome o = ReadBytes(c.table.Build());
@@ -134,11 +166,9 @@ TEST(ReadTml, AudioNameMarksTheClipOnlyWhenItMatches) {
     int32_t video, audio;                                // tracks after reading
   };
   std::vector<Case> cases = {
-      {{{456, "a.avi"}, {461, "A.AVI"}}, 0, 0},
-      {{{456, "a.avi"}, {461, "b.avi"}}, 0, -1},
+      {{{456, "a.avi"}, {461, "A.AVI"}}, 0, 0},  {{{456, "a.avi"}, {461, "b.avi"}}, 0, -1},
       {{{461, "b.avi"}, {456, "a.avi"}}, 0, -1},  // a different video name clears the audio mark
-      {{{461, "a.avi"}, {456, "a.AVI"}}, 0, 0},
-      {{{461, "a.avi"}}, -1, 0},
+      {{{461, "a.avi"}, {456, "a.AVI"}}, 0, 0},  {{{461, "a.avi"}}, -1, 0},
   };
   for (const Case& c : cases) {
     TmlBytes clip;
@@ -187,25 +217,32 @@ TEST(ReadTml, BadFilesAreRejected) {
       {"no project block", TmlBytes().Header().Record(7, {1, 2}).bytes, false},
       {"only the header", TmlBytes().Header().bytes, false},
       {"empty", {}, false},
-      {"negative size before the block", OneClipFile({}, {}, TmlBytes().Int(7).Int(-1).bytes), false},
-      {"size near 2^31 before the block", OneClipFile({}, {}, TmlBytes().Int(7).Int(0x7fffffff).bytes), false},
+      {"negative size before the block", OneClipFile({}, {}, TmlBytes().Int(7).Int(-1).bytes),
+       false},
+      {"size near 2^31 before the block",
+       OneClipFile({}, {}, TmlBytes().Int(7).Int(0x7fffffff).bytes), false},
       {"negative project sub-record", OneClipFile({}, TmlBytes().Int(999).Int(-4).bytes), false},
       {"negative clip sub-record", OneClipFile(TmlBytes().Int(999).Int(INT32_MIN).bytes), false},
       // Skipped past the end of the file: nothing after it is read, so the clip stands.
       {"huge last clip sub-record", OneClipFile(TmlBytes().Int(999).Int(0x7ffffff0).bytes), true},
-      {"huge sub-record before the clip", OneClipFile({}, TmlBytes().Int(999).Int(0x7ffffff0).bytes), false},
+      {"huge sub-record before the clip",
+       OneClipFile({}, TmlBytes().Int(999).Int(0x7ffffff0).bytes), false},
       {"huge solo table", OneClipFile({}, TmlBytes().Int(109).Int(0x7ffffff0).bytes), false},
       {"time one above 24 h", OneClipFile(TmlBytes().Value(403, 86400001).bytes), false},
       {"time of exactly 24 h", OneClipFile(TmlBytes().Value(403, 86400000).bytes), true},
       {"negative time", OneClipFile(TmlBytes().Value(405, -1).bytes), false},
-      {"time record of 5 bytes", OneClipFile(TmlBytes().Int(402).Int(5).Int(1).Raw("x", 1).bytes), false},
-      {"track record of 2 bytes", OneClipFile(TmlBytes().Int(455).Int(2).Raw("xy", 2).bytes), false},
+      {"time record of 5 bytes", OneClipFile(TmlBytes().Int(402).Int(5).Int(1).Raw("x", 1).bytes),
+       false},
+      {"track record of 2 bytes", OneClipFile(TmlBytes().Int(455).Int(2).Raw("xy", 2).bytes),
+       false},
       {"name of 260 bytes", OneClipFile(TmlBytes().Record(461, name260).bytes), true},
       {"name of 261 bytes", OneClipFile(TmlBytes().Record(461, name261).bytes), false},
       {"short mute table", OneClipFile({}, TmlBytes().Record(110, {0, 0, 0, 0, 9}).bytes), true},
       {"short solo table", OneClipFile({}, TmlBytes().Record(109, {1, 0, 0, 0, 9}).bytes), false},
-      {"long level table", OneClipFile({}, TmlBytes().Record(124, std::vector<uint8_t>(200, 1)).bytes), true},
-      {"master level of 8 bytes is skipped", OneClipFile({}, TmlBytes().Record(128, std::vector<uint8_t>(8, 0)).bytes), true},
+      {"long level table",
+       OneClipFile({}, TmlBytes().Record(124, std::vector<uint8_t>(200, 1)).bytes), true},
+      {"master level of 8 bytes is skipped",
+       OneClipFile({}, TmlBytes().Record(128, std::vector<uint8_t>(8, 0)).bytes), true},
   };
   for (const Case& c : cases) {
     Outcome o = ReadBytes(c.bytes);
@@ -228,7 +265,9 @@ TEST(ReadTml, MillionRecords) {
   file.bytes.reserve(70000000);
   for (int i = 0; i < 1000000; i++) file.Int(7).Int(0);
   std::vector<uint8_t> clip =
-      TmlBytes().Record(400, TmlBytes().Value(402, 0).Value(403, 40).Value(455, 0).Name(456, "a").bytes).bytes;
+      TmlBytes()
+          .Record(400, TmlBytes().Value(402, 0).Value(403, 40).Value(455, 0).Name(456, "a").bytes)
+          .bytes;
   const int32_t clips = 1000000;
   file.Int(100).Int(static_cast<int32_t>(clip.size()) * clips);
   for (int32_t i = 0; i < clips; i++) {
@@ -316,8 +355,8 @@ TEST(ReadTml, SameResultsAsTheLiteralWalk) {
     double seconds = 0;
     bool hasVideo = false;
     bool active = fast.Duration(&seconds, &hasVideo);
-    bool same = active == literal.active && seconds == literal.seconds &&
-                hasVideo == literal.hasVideo;
+    bool same =
+        active == literal.active && seconds == literal.seconds && hasVideo == literal.hasVideo;
     for (size_t i = 0; same && i < fast.films.size(); i++) {
       const Film& f = fast.films[i];
       const LiteralClip& l = literal.clips[i];

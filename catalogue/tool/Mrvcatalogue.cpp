@@ -32,9 +32,10 @@ void PrintSeconds(double seconds) {
 }
 
 int Usage() {
-  std::fputs("usage: mrvcatalogue list FOLDER\n"
-             "       mrvcatalogue duration FILE...\n",
-             stderr);
+  std::fputs(
+      "usage: mrvcatalogue list FOLDER\n"
+      "       mrvcatalogue duration FILE...\n",
+      stderr);
   return 2;
 }
 

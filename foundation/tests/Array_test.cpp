@@ -33,10 +33,13 @@ TEST(Array, GrowsInWholeStepsAndKeepsOrder) {
 }
 
 TEST(Array, InsertOpensTheGapOnGrowthAndInPlace) {
-  struct { int step, initial, at, count; } cases[] = {
+  struct {
+    int step, initial, at, count;
+  } cases[] = {
       {4, 4, 2, 3},  // grows: both halves move around the gap
       {8, 4, 2, 3},  // fits: the tail moves up within the storage
-      {4, 4, 0, 9}, {4, 4, 4, 1},
+      {4, 4, 0, 9},
+      {4, 4, 4, 1},
   };
   for (auto& c : cases) {
     tArray<int> a(c.step);
@@ -81,7 +84,9 @@ TEST(Array, FixedStorageDropsWhatDoesNotFit) {
 
 TEST(Array, GrowthNeverWrapsTheSizeArithmetic) {
   // A count near the 32-bit limit must be refused or clamped, never wrap to a small allocation.
-  struct Big { char bytes[1 << 20]; };
+  struct Big {
+    char bytes[1 << 20];
+  };
   tArrayInfo<Big> big(nullptr, 0, 1);
   big.length = big.capacity = tArrayInfo<Big>::MaxCapacity();
   int at;

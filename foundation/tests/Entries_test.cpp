@@ -83,7 +83,10 @@ TEST_F(EntryTree, KeysAreKeptByTheNode) {
 }
 
 TEST_F(EntryTree, DestroyingUnlinksFromEveryPosition) {
-  struct { int remove; std::vector<std::string> left; } cases[] = {
+  struct {
+    int remove;
+    std::vector<std::string> left;
+  } cases[] = {
       {0, {"b", "c", "d"}}, {1, {"a", "c", "d"}}, {3, {"a", "b", "c"}}, {2, {"a", "b", "d"}}};
   for (auto& c : cases) {
     aClNode* p = FindOrCreateChild(base, "p");

@@ -24,13 +24,12 @@ void ExpectReport(const Shown& shown, const std::string& before, const char* tit
   EXPECT_EQ("", shown.buttons);
 }
 
-
 const uint64_t k5GiB = 5ull << 30;
 
 #ifdef _WIN32
 const int32_t kInvalidNameError = 123;  // ERROR_INVALID_NAME
 #else
-const int32_t kInvalidNameError = 22;   // EINVAL
+const int32_t kInvalidNameError = 22;  // EINVAL
 #endif
 
 TEST(File, QuietOpenOfMissingFileFailsClosedWithTheSystemError) {
@@ -60,7 +59,8 @@ TEST(File, FailedOpensAreReportedWithTheirOperation) {
   ExpectReport(answerer.shown[0], "Cannot open file for read\n" + missing);
   ExpectReport(answerer.shown[1], "Cannot open file for read/write\n" + missing);
   ExpectReport(answerer.shown[2], "Cannot create file\n" + noFolder);
-  EXPECT_EQ(0u, answerer.shown[0].text.find("Cannot open file for read\n" + missing + "\nAPI error 2"));
+  EXPECT_EQ(0u,
+            answerer.shown[0].text.find("Cannot open file for read\n" + missing + "\nAPI error 2"));
 }
 
 TEST(File, ShortReadReportsPositionSizeAndCounts) {
@@ -111,8 +111,8 @@ TEST(File, FailedSeekAndFormatErrorsAreReported) {
   EXPECT_EQ(13, f.error);
   EXPECT_FALSE(f.isOpen);
   ASSERT_EQ(2u, answerer.shown.size());
-  ExpectReport(answerer.shown[0], "Cannot seek file\n" + name +
-                                      "\nposition -9223372036854775808, file size 3");
+  ExpectReport(answerer.shown[0],
+               "Cannot seek file\n" + name + "\nposition -9223372036854775808, file size 3");
   ExpectReport(answerer.shown[1], "Invalid file format\n" + name + "\nno RIFF header");
 }
 
@@ -146,7 +146,9 @@ TEST(File, ReplacingAsksTheOperatorAndNoKeepsTheFile) {
 
 TEST(File, ExactReadsAdvanceAndShortReadClosesTheFile) {
   TempDir dir;
-  std::string name = dir.Write("twelve.bin", std::string("\x01\x02\x03\x04" "ABCDEFGH", 12));
+  std::string name = dir.Write("twelve.bin", std::string("\x01\x02\x03\x04"
+                                                         "ABCDEFGH",
+                                                         12));
   aWinFile f;
   ASSERT_TRUE(f.Open(aStrd(name.c_str()), kFileQuiet));
   EXPECT_EQ(12u, f.size);
@@ -180,10 +182,10 @@ TEST(File, ReadsAndSeeksInAnyOrderGiveTheFilesBytes) {
     int32_t count;
   };
   // Marching over a window's edge, back inside it, before it, larger than it, nothing, the end.
-  std::vector<Step> steps = {{0, 4},       {4, 4},        {4092, 4},   {4094, 4},     {4098, 8},
-                             {4090, 2},    {0, 1},        {100, 5000}, {50, 4},       {5100, 4},
-                             {8190, 0},    {8190, 12},    {end - 4, 4}, {end - 4, 0}, {end, 0},
-                             {1, 12000},   {end - 5000, 5000}};
+  std::vector<Step> steps = {
+      {0, 4},       {4, 4},       {4092, 4}, {4094, 4},  {4098, 8},         {4090, 2},
+      {0, 1},       {100, 5000},  {50, 4},   {5100, 4},  {8190, 0},         {8190, 12},
+      {end - 4, 4}, {end - 4, 0}, {end, 0},  {1, 12000}, {end - 5000, 5000}};
   uint32_t random = 12345;
   for (int i = 0; i < 3000; i++) {
     random = random * 1103515245u + 12345u;
@@ -284,8 +286,8 @@ TEST(File, DeleteOnCloseRemovesTheFile) {
   TempDir dir;
   std::string name = dir.File("scratch.tmp");
   aWinFile f;
-  ASSERT_TRUE(f.Open(aStrd(name.c_str()),
-                     kFileCreate | kFileReadWrite | kFileQuiet | kFileDeleteOnClose));
+  ASSERT_TRUE(
+      f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite | kFileQuiet | kFileDeleteOnClose));
   EXPECT_TRUE(FileExists(aStrd(name.c_str())));  // open and not shared: no fopen here
   EXPECT_FALSE(f.Close(true));
   EXPECT_FALSE(FileExists(aStrd(name.c_str())));

@@ -17,8 +17,11 @@ TEST(Strd, ConstructionAndViews) {
   EXPECT_TRUE(aStrd().Equals(aStrd("x", 0)));  // null and any pointer with length 0 are alike
 
   aStrd t("hello");
-  struct { int start, count; const char* want; } subs[] = {
-      {1, 3, "ell"}, {-5, 2, "he"}, {3, 100, "lo"}, {9, 2, ""}, {2, -1, ""}, {0, 5, "hello"}};
+  struct {
+    int start, count;
+    const char* want;
+  } subs[] = {{1, 3, "ell"}, {-5, 2, "he"}, {3, 100, "lo"},
+              {9, 2, ""},    {2, -1, ""},   {0, 5, "hello"}};
   for (auto& c : subs) EXPECT_EQ(c.want, S(t.Sub(c.start, c.count))) << c.start << "," << c.count;
   EXPECT_EQ(0, aStrd().Sub(3, 4).length);
 }
@@ -67,7 +70,7 @@ TEST(StringMaker, AppendInsertAssign) {
   a.Append("bd");
   a.Insert(1, "c");
   a.Insert(0, "a");
-  a.Insert(99, "e");   // past the end means the end
+  a.Insert(99, "e");  // past the end means the end
   a.Append(aStrd("zz", 0));
   EXPECT_EQ("abcde", S(a.View()));
   a.Append(a.View());  // a view of itself, across a growth
@@ -154,16 +157,12 @@ TEST(TempRing, CopyOfAnOldRingTextThatTheNewRoomOverlaps) {
 }
 
 TEST(FormatText, Placeholders) {
-  struct { const char* pattern; const char* want; } cases[] = {
-      {"%1%2%1", "aba"},
-      {"%0%%", "%0%"},
-      {"100%", "100%"},
-      {"%x", "%x"},
-      {"%", "%"},
-      {"%9%3", "<9>"},
-      {"", ""},
-      {"no args", "no args"},
-      {"%%1", "%1"},
+  struct {
+    const char* pattern;
+    const char* want;
+  } cases[] = {
+      {"%1%2%1", "aba"}, {"%0%%", "%0%"}, {"100%", "100%"},       {"%x", "%x"},  {"%", "%"},
+      {"%9%3", "<9>"},   {"", ""},        {"no args", "no args"}, {"%%1", "%1"},
   };
   for (auto& c : cases)
     EXPECT_EQ(c.want, S(FormatText(c.pattern, "a", "b", "", "", "", "", "", "", "<9>")))
@@ -182,7 +181,9 @@ TEST(FormatText, Placeholders) {
     for (int i = 0; i < n; i++) all += piece;
     return all;
   };
-  struct { std::string pattern, want; } longs[] = {
+  struct {
+    std::string pattern, want;
+  } longs[] = {
       {times("%1", 50), times(arg, 50)},
       {times("x%1%%", 40), times("x" + arg + "%", 40)},
       {std::string(9998, '.') + "%1", std::string(9998, '.') + arg},
@@ -197,19 +198,37 @@ TEST(FormatText, Placeholders) {
 }
 
 TEST(NumberText, WidthRules) {
-  struct { int64_t value; int width; int kind; const char* want; } cases[] = {
+  struct {
+    int64_t value;
+    int width;
+    int kind;
+    const char* want;
+  } cases[] = {
       // kind 0 IntText, 1 Int64Text, 2 HexText
-      {0, 0, 0, "0"},          {-42, 0, 0, "-42"},       {42, 5, 0, "   42"},
-      {-7, 3, 0, " -7"},       {-5, -4, 0, "-005"},      {123456, 3, 0, "123456"},
-      {123456, -3, 0, "123456"}, {-123, -2, 0, "-123"},   {0, -3, 0, "000"},
-      {7, 40, 0, "                           7"},         // width clamps to 28
+      {0, 0, 0, "0"},
+      {-42, 0, 0, "-42"},
+      {42, 5, 0, "   42"},
+      {-7, 3, 0, " -7"},
+      {-5, -4, 0, "-005"},
+      {123456, 3, 0, "123456"},
+      {123456, -3, 0, "123456"},
+      {-123, -2, 0, "-123"},
+      {0, -3, 0, "000"},
+      {7, 40, 0, "                           7"},  // width clamps to 28
       {7, -40, 0, "0000000000000000000000000007"},
-      {1073, 0, 2, "431"},     {1073, -8, 2, "00000431"}, {255, -4, 2, "00FF"},
-      {0xFFFFFFFF, 0, 2, "FFFFFFFF"}, {0, 0, 2, "0"},
-      {INT32_MAX, 0, 0, "2147483647"}, {INT32_MIN, 0, 0, "-2147483648"},
-      {INT32_MIN, 14, 0, "   -2147483648"}, {INT32_MIN, -12, 0, "-02147483648"},
-      {INT64_MAX, 0, 1, "9223372036854775807"}, {INT64_MIN, 0, 1, "-9223372036854775808"},
-      {1000000000, 0, 1, "1000000000"}, {-1000000000000LL, -14, 1, "-1000000000000"},
+      {1073, 0, 2, "431"},
+      {1073, -8, 2, "00000431"},
+      {255, -4, 2, "00FF"},
+      {0xFFFFFFFF, 0, 2, "FFFFFFFF"},
+      {0, 0, 2, "0"},
+      {INT32_MAX, 0, 0, "2147483647"},
+      {INT32_MIN, 0, 0, "-2147483648"},
+      {INT32_MIN, 14, 0, "   -2147483648"},
+      {INT32_MIN, -12, 0, "-02147483648"},
+      {INT64_MAX, 0, 1, "9223372036854775807"},
+      {INT64_MIN, 0, 1, "-9223372036854775808"},
+      {1000000000, 0, 1, "1000000000"},
+      {-1000000000000LL, -14, 1, "-1000000000000"},
       {12, -4, 1, "0012"},
   };
   for (auto& c : cases) {
@@ -254,11 +273,22 @@ TEST(ScanString, CharsRangesWordsKeywords) {
 }
 
 TEST(ScanString, ReadInt) {
-  struct { const char* text; int32_t def; int32_t want; int32_t pos; } cases[] = {
-      {"-x", 5, 5, 1},        {"x", 5, 5, 0},          {"", 9, 9, 0},
-      {"123abc", 0, 123, 3},  {"-45 ", 0, -45, 3},     {"007", 1, 7, 3},
-      {"2147483647", 0, INT32_MAX, 10}, {"-2147483648", 0, INT32_MIN, 11},
-      {"99999999999999", 0, INT32_MAX, 14}, {"-99999999999999", 0, INT32_MIN, 15},
+  struct {
+    const char* text;
+    int32_t def;
+    int32_t want;
+    int32_t pos;
+  } cases[] = {
+      {"-x", 5, 5, 1},
+      {"x", 5, 5, 0},
+      {"", 9, 9, 0},
+      {"123abc", 0, 123, 3},
+      {"-45 ", 0, -45, 3},
+      {"007", 1, 7, 3},
+      {"2147483647", 0, INT32_MAX, 10},
+      {"-2147483648", 0, INT32_MIN, 11},
+      {"99999999999999", 0, INT32_MAX, 14},
+      {"-99999999999999", 0, INT32_MIN, 15},
       {"--1", 3, 3, 1},
   };
   for (auto& c : cases) {
@@ -273,13 +303,14 @@ TEST(ScanString, ReadInt) {
 }
 
 TEST(ScanString, ReadQuoted) {
-  struct { const char* text; const char* want; int32_t pos; } cases[] = {
-      {"\"a\"\"b\" rest", "a\"b", 6},
-      {"\"\"", "", 2},
-      {"\"open", "open", 5},
-      {"\"ends in pair\"\"", "ends in pair\"", 15},
-      {"plain", "dflt", 0},
-      {"\"\"\"\"\"\"", "\"\"", 6},
+  struct {
+    const char* text;
+    const char* want;
+    int32_t pos;
+  } cases[] = {
+      {"\"a\"\"b\" rest", "a\"b", 6}, {"\"\"", "", 2},
+      {"\"open", "open", 5},          {"\"ends in pair\"\"", "ends in pair\"", 15},
+      {"plain", "dflt", 0},           {"\"\"\"\"\"\"", "\"\"", 6},
   };
   for (auto& c : cases) {
     aScanString s{aStrd(c.text)};

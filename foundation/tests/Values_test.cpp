@@ -22,10 +22,13 @@ TEST(Flags, SetTestClearUseTheLowFiveBits) {
 }
 
 TEST(ClInt, TextsAndClamping) {
-  struct { const char* text; int32_t before, want; } cases[] = {
-      {"25", 3, 10},  {"TRUE", 3, 1}, {"off", 3, 0}, {"False", 3, 0}, {"On", 0, 1},
-      {"abc", 4, 4},  {"-3", 4, 0},   {"7x", 0, 7},  {"", 6, 6},     {"-", 6, 6},
-      {"99999999999", 0, 10},
+  struct {
+    const char* text;
+    int32_t before, want;
+  } cases[] = {
+      {"25", 3, 10}, {"TRUE", 3, 1}, {"off", 3, 0},          {"False", 3, 0},
+      {"On", 0, 1},  {"abc", 4, 4},  {"-3", 4, 0},           {"7x", 0, 7},
+      {"", 6, 6},    {"-", 6, 6},    {"99999999999", 0, 10},
   };
   for (auto& c : cases) {
     aClInt v(c.before, 0, 10);
@@ -98,10 +101,21 @@ TEST(ClArray, TextAtAndSetText) {
   EXPECT_EQ(0, a.At(5));
   EXPECT_EQ(0, a.At(-1));
 
-  struct { const char* text; const char* want; } cases[] = {
-      {"7 x", "7 1 2"},       {"", "3 1 2"},          {"   ", "3 1 2"},
-      {"  9  8 ", "9 8 2"},   {"1 2 3 4 5", "1 2 3 4 5"}, {"5x -4", "5 -4 2"},
-      {"1\t2", "1 2 2"},      {"\xE9" "5 6", "5 6 2"},  {"a b c d", "3 1 2 0"},
+  struct {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"7 x", "7 1 2"},
+      {"", "3 1 2"},
+      {"   ", "3 1 2"},
+      {"  9  8 ", "9 8 2"},
+      {"1 2 3 4 5", "1 2 3 4 5"},
+      {"5x -4", "5 -4 2"},
+      {"1\t2", "1 2 2"},
+      {"\xE9"
+       "5 6",
+       "5 6 2"},
+      {"a b c d", "3 1 2 0"},
   };
   for (auto& c : cases) {
     aClArray v(3, 1, 2);

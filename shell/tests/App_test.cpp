@@ -68,8 +68,9 @@ TEST(App, TheProgramsLanguageTranslatesWhatItsUnitsShow) {
   mrvtest::TempDir dir;
   std::string exe = dir.Path() + mrvtest::kSeparator + "prog.exe";
   app.SetProgramPath(aStrd(exe.c_str()));
-  dir.Write("progGerman.lng", "#File error\r\nDateifehler\r\n#ferrOpenread\r\n"
-                              "Datei kann nicht gelesen werden\r\n");
+  dir.Write("progGerman.lng",
+            "#File error\r\nDateifehler\r\n#ferrOpenread\r\n"
+            "Datei kann nicht gelesen werden\r\n");
   ScriptedAnswerer answerer;
   AppImplement()->SelectLanguage("German");
   std::string missing = dir.File("missing.avi");

@@ -68,8 +68,9 @@ TEST(Translation, KnownKeysGetTranslationsAndUnknownOnesAreRegistered) {
   Program p;
   int32_t known = p.table.RegisterMessage("wrongopen", "Cannot load");
   int32_t title = p.table.RegisterMessage("MIRVANE error");
-  p.lang.LoadTranslationText("#wrongopen\nNe mogu zagruzit\n#MIRVANE error\nOshibka\n#\nempty key\n"
-                             "#fresh key\nnew\n#empty text\n");
+  p.lang.LoadTranslationText(
+      "#wrongopen\nNe mogu zagruzit\n#MIRVANE error\nOshibka\n#\nempty key\n"
+      "#fresh key\nnew\n#empty text\n");
   EXPECT_EQ("Ne mogu zagruzit", Str(p.table.MessageText(known)));
   EXPECT_EQ("Oshibka", Str(p.table.MessageText(title)));
   EXPECT_EQ("new", p.Text("fresh key"));

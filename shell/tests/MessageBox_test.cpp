@@ -14,23 +14,44 @@ using mrvtest::Shown;
 using mrvtest::Str;
 
 TEST(MessageBox, IconAndButtonCodesBecomeSystemStyles) {
-  struct { const char* code; uint32_t style; } icons[] = {
-      {"!", 0x30}, {"?", 0x20}, {"i", 0x40}, {"x", 0x10}, {"", 0}, {"@", 0}, {"!!", 0}, {"X", 0}};
+  struct {
+    const char* code;
+    uint32_t style;
+  } icons[] = {{"!", 0x30}, {"?", 0x20}, {"i", 0x40}, {"x", 0x10},
+               {"", 0},     {"@", 0},    {"!!", 0},   {"X", 0}};
   for (auto& i : icons) EXPECT_EQ(i.style, MessageBoxIconStyle(i.code)) << i.code;
-  struct { const char* set; uint32_t style; } buttons[] = {
-      {"Ok|Cancel", 0x1}, {"Retry|Cancel", 0x5}, {"Yes|No", 0x4}, {"Yes|No|Cancel", 0x3},
-      {"", 0}, {"yes|no", 0}, {"Ok", 0}};
+  struct {
+    const char* set;
+    uint32_t style;
+  } buttons[] = {{"Ok|Cancel", 0x1},
+                 {"Retry|Cancel", 0x5},
+                 {"Yes|No", 0x4},
+                 {"Yes|No|Cancel", 0x3},
+                 {"", 0},
+                 {"yes|no", 0},
+                 {"Ok", 0}};
   for (auto& b : buttons) EXPECT_EQ(b.style, MessageBoxButtonStyle(b.set)) << b.set;
 }
 
 TEST(MessageBox, SystemAnswersBecomeShellAnswers) {
   enum { kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
-  struct { const char* set; int system; int answer; } cases[] = {
-      {"Yes|No|Cancel", kYes, 1}, {"Yes|No|Cancel", kNo, 2}, {"Yes|No|Cancel", kCancel, 0},
-      {"Yes|No", kYes, 1},        {"Yes|No", kNo, 0},        {"Ok|Cancel", kOk, 1},
-      {"Ok|Cancel", kCancel, 0},  {"Retry|Cancel", kRetry, 1}, {"", kOk, 1},
-      {"", kAbort, 0},            {"", kIgnore, 0},          {"", -1, 0},  // no box could be shown
-      {"", 0, 0}};
+  struct {
+    const char* set;
+    int system;
+    int answer;
+  } cases[] = {{"Yes|No|Cancel", kYes, 1},
+               {"Yes|No|Cancel", kNo, 2},
+               {"Yes|No|Cancel", kCancel, 0},
+               {"Yes|No", kYes, 1},
+               {"Yes|No", kNo, 0},
+               {"Ok|Cancel", kOk, 1},
+               {"Ok|Cancel", kCancel, 0},
+               {"Retry|Cancel", kRetry, 1},
+               {"", kOk, 1},
+               {"", kAbort, 0},
+               {"", kIgnore, 0},
+               {"", -1, 0},  // no box could be shown
+               {"", 0, 0}};
   for (auto& c : cases)
     EXPECT_EQ(c.answer, MessageBoxAnswer(c.set, c.system)) << c.set << " " << c.system;
 }

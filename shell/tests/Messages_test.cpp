@@ -110,7 +110,8 @@ TEST(MessageTable, UnitsRegisterInTheirOrderAndShareKeys) {
   EXPECT_LT(t.FindMessage("ProgramDescription"), t.FindMessage("File error"));
 
   // A unit that joins after start-up registers at once.
-  static aMessageUnit late("test-late", 0, [] { lateUnitId = RegisterMessage("test late", "late"); });
+  static aMessageUnit late("test-late", 0,
+                           [] { lateUnitId = RegisterMessage("test late", "late"); });
   EXPECT_GT(lateUnitId, 0);
   EXPECT_EQ("late", Str(MessageText(lateUnitId)));
 }

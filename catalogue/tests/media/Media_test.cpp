@@ -22,17 +22,18 @@ TEST(Media, DurationsOfFilesAMuxerWrote) {
     double seconds;
   };
   std::vector<Case> cases = {
-      {"mjpeg25.avi", 10.0},                              // 250 frames at 25 per second
-      {"mjpeg2997.avi", Exact(300, 1001, 30000)},         // 300 frames at 30000/1001
-      {"raw50.avi", 2.0},                                 // uncompressed, 100 frames at 50
-      {"video-first.avi", 2.0},                           // video, then audio
-      {"audio-first.avi", Exact(60, 1001, 30000)},        // audio, then video
+      {"mjpeg25.avi", 10.0},                        // 250 frames at 25 per second
+      {"mjpeg2997.avi", Exact(300, 1001, 30000)},   // 300 frames at 30000/1001
+      {"raw50.avi", 2.0},                           // uncompressed, 100 frames at 50
+      {"video-first.avi", 2.0},                     // video, then audio
+      {"audio-first.avi", Exact(60, 1001, 30000)},  // audio, then video
       {"UPPER.AVI", 10.0},
       {"audio-only.avi", -1.0},
       {"notes.txt", -1.0},
       {"missing.avi", -1.0},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.seconds, ItemDuration(aStrd(Media(c.name).c_str()))) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.seconds, ItemDuration(aStrd(Media(c.name).c_str()))) << c.name;
   double seconds = 0;
   ASSERT_TRUE(ReadAviDuration(aStrd(Media("mjpeg2997.avi").c_str()), &seconds, false));
   EXPECT_EQ(10.01, seconds);

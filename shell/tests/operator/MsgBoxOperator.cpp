@@ -4,7 +4,8 @@
 // BUTTON is ok, cancel, yes, no, retry or close (the window's close box). Prints, one per line,
 // "text=" (line breaks written as \n), "buttons=" (the buttons present, comma-separated) and
 // "icon=" (exclamation, question, information, error, present for another icon, or none).
-// Exit code 0 when the button was pressed, 2 when no such window appeared in time, 3 when the box has no such button.
+// Exit code 0 when the button was pressed, 2 when no such window appeared in time, 3 when the box
+// has no such button.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -21,8 +22,7 @@ BOOL CALLBACK VisitChild(HWND child, LPARAM param) {
   Found *found = reinterpret_cast<Found *>(param);
   char className[64] = "";
   GetClassNameA(child, className, sizeof className);
-  if (lstrcmpiA(className, "Static") != 0)
-    return TRUE;
+  if (lstrcmpiA(className, "Static") != 0) return TRUE;
   LONG style = GetWindowLongA(child, GWL_STYLE);
   if ((style & SS_TYPEMASK) == SS_ICON) {
     found->iconWindow = child;
@@ -32,8 +32,7 @@ BOOL CALLBACK VisitChild(HWND child, LPARAM param) {
   std::string text(length + 1, '\0');
   GetWindowTextA(child, &text[0], length + 1);
   text.resize(strlen(text.c_str()));
-  if (text.size() > found->text.size())
-    found->text = text;
+  if (text.size() > found->text.size()) found->text = text;
   return TRUE;
 }
 
@@ -69,16 +68,18 @@ std::string Pixels(int w, int h, Draw draw) {
 // box shows: the system's exclamation, question, information or error icon drawn on the box's
 // own background, "present" for another picture, or "none".
 const char *IconName(HWND iconWindow) {
-  if (!iconWindow || !SendMessageA(iconWindow, STM_GETICON, 0, 0))
-    return "none";
+  if (!iconWindow || !SendMessageA(iconWindow, STM_GETICON, 0, 0)) return "none";
   RECT r;
   GetClientRect(iconWindow, &r);
   int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0)
-    return "present";
-  struct { LPCSTR id; const char *name; } system[] = {
-    {IDI_EXCLAMATION, "exclamation"}, {IDI_QUESTION, "question"},
-    {IDI_ASTERISK, "information"}, {IDI_HAND, "error"}};
+  if (w <= 0 || h <= 0) return "present";
+  struct {
+    LPCSTR id;
+    const char *name;
+  } system[] = {{IDI_EXCLAMATION, "exclamation"},
+                {IDI_QUESTION, "question"},
+                {IDI_ASTERISK, "information"},
+                {IDI_HAND, "error"}};
   // What the screen shows: read again until it is one of the system's icons, so a box that is
   // still painting on a loaded machine is not taken for another picture.
   POINT origin = {0, 0};
@@ -92,8 +93,7 @@ const char *IconName(HWND iconWindow) {
       ReleaseDC(nullptr, screen);
       background = GetPixel(dc, 0, 0);
     });
-    if (seen.empty())
-      continue;
+    if (seen.empty()) continue;
     for (auto &s : system) {
       HICON icon = LoadIconA(nullptr, s.id);
       std::string drawn = Pixels(w, h, [&](HDC dc) {
@@ -103,8 +103,7 @@ const char *IconName(HWND iconWindow) {
         DeleteObject(brush);
         DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
       });
-      if (drawn == seen)
-        return s.name;
+      if (drawn == seen) return s.name;
     }
   }
   return "present";
@@ -113,9 +112,12 @@ const char *IconName(HWND iconWindow) {
 std::string Escaped(const std::string &text) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }
@@ -134,8 +136,7 @@ int main(int argc, char **argv) {
   HWND box = nullptr;
   for (int waited = 0; waited < seconds * 10; ++waited) {
     box = FindWindowA("#32770", title);
-    if (box && IsWindowVisible(box))
-      break;
+    if (box && IsWindowVisible(box)) break;
     box = nullptr;
     Sleep(100);
   }
@@ -148,20 +149,19 @@ int main(int argc, char **argv) {
   EnumChildWindows(box, VisitChild, reinterpret_cast<LPARAM>(&found));
   printf("text=%s\n", Escaped(found.text).c_str());
 
-  struct { int id; const char *name; } buttons[] = {
-    {IDOK, "ok"}, {IDCANCEL, "cancel"}, {IDYES, "yes"}, {IDNO, "no"}, {IDRETRY, "retry"},
-    {IDABORT, "abort"}, {IDIGNORE, "ignore"}};
+  struct {
+    int id;
+    const char *name;
+  } buttons[] = {{IDOK, "ok"},       {IDCANCEL, "cancel"}, {IDYES, "yes"},      {IDNO, "no"},
+                 {IDRETRY, "retry"}, {IDABORT, "abort"},   {IDIGNORE, "ignore"}};
   std::string present;
   int pressId = 0;
   for (auto &b : buttons) {
     HWND button = GetDlgItem(box, b.id);
-    if (!button || !IsWindowVisible(button))
-      continue;
-    if (!present.empty())
-      present += ",";
+    if (!button || !IsWindowVisible(button)) continue;
+    if (!present.empty()) present += ",";
     present += b.name;
-    if (strcmp(press, b.name) == 0)
-      pressId = b.id;
+    if (strcmp(press, b.name) == 0) pressId = b.id;
   }
   printf("buttons=%s\n", present.c_str());
   printf("icon=%s\n", IconName(found.iconWindow));
@@ -171,8 +171,7 @@ int main(int argc, char **argv) {
     PostMessageA(box, WM_CLOSE, 0, 0);
     return 0;
   }
-  if (!pressId)
-    return 3;
+  if (!pressId) return 3;
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(pressId, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(box, pressId)));
   return 0;
