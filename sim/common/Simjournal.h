@@ -14,24 +14,24 @@
 namespace mrvsim {
 
 class JournalLine {
-public:
-    JournalLine(const char* source, const std::string& object, const char* operation);
-    JournalLine& Arg(long value);
-    JournalLine& Real(double value);
-    JournalLine& Text(const std::string& value);
-    JournalLine& Text(const wchar_t* value);   // a BSTR or null
-    JournalLine& Word(const std::string& value);   // an unquoted token (object name, hex bytes)
-    JournalLine& Result(long value);     // decimal
-    JournalLine& Hresult(long value);    // 0x%08X
-    JournalLine& Out(long value);
-    JournalLine& OutReal(double value);
-    JournalLine& OutWord(const std::string& value);
-    void Write();
+ public:
+  JournalLine(const char* source, const std::string& object, const char* operation);
+  JournalLine& Arg(long value);
+  JournalLine& Real(double value);
+  JournalLine& Text(const std::string& value);
+  JournalLine& Text(const wchar_t* value);      // a BSTR or null
+  JournalLine& Word(const std::string& value);  // an unquoted token (object name, hex bytes)
+  JournalLine& Result(long value);              // decimal
+  JournalLine& Hresult(long value);             // 0x%08X
+  JournalLine& Out(long value);
+  JournalLine& OutReal(double value);
+  JournalLine& OutWord(const std::string& value);
+  void Write();
 
-private:
-    void Add(const std::string& token);
-    std::string line_;
-    bool outs_ = false;
+ private:
+  void Add(const std::string& token);
+  std::string line_;
+  bool outs_ = false;
 };
 
 // Wide text to UTF-8.

@@ -15,11 +15,10 @@
 #define MRV_ARGS_4 , a0, a1, a2, a3
 #define MRV_ARGS_5 , a0, a1, a2, a3, a4
 
-#define MRV_ENTRY(name, count)                                                   \
-    extern "C" int __stdcall name(MRV_PARAMS_##count)                            \
-    {                                                                            \
-        const int args[] = {0 MRV_ARGS_##count};                                 \
-        return mrvsim::DriverCall(mrvsim::entry_##name, count, args + 1);        \
-    }
+#define MRV_ENTRY(name, count)                                        \
+  extern "C" int __stdcall name(MRV_PARAMS_##count) {                 \
+    const int args[] = {0 MRV_ARGS_##count};                          \
+    return mrvsim::DriverCall(mrvsim::entry_##name, count, args + 1); \
+  }
 #include "sim/driver/Entries.h"
 #undef MRV_ENTRY

@@ -7,10 +7,10 @@
 namespace mrvsim {
 
 struct MediaInfo {
-    long width = 0;
-    long height = 0;
-    double seconds = 0;
-    double frameRate = 0;
+  long width = 0;
+  long height = 0;
+  double seconds = 0;
+  double frameRate = 0;
 };
 
 enum class MediaRead { ok, missing, invalid };
