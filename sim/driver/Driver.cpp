@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "sim/common/Simconfig.h"
-#include "sim/common/Simjournal.h"
+#include "sim/common/SimConfig.h"
+#include "sim/common/JournalWriter.h"
 
 namespace mrvsim {
 

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "sim/playserver/Objects.h"
+#include "sim/playserver/Movie.h"
+#include "sim/playserver/Server.h"
 
 namespace {
 

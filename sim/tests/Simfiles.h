@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "sim/Journal.h"
+#include "sim/JournalReader.h"
 
 namespace mrvsim {
 

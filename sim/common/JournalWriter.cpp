@@ -1,4 +1,4 @@
-#include "sim/common/Simjournal.h"
+#include "sim/common/JournalWriter.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 //
 // source "ps" (Play Server) or "drv" (driver library); object the Play Server object's name
 // ("server1", "tl2", "fifo1") or "-"; texts in double quotes with \" and \\ escaped.
-// sim/Journal.h reads it back.
+// sim/JournalReader.h reads it back.
 #pragma once
 
 #include <string>

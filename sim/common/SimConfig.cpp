@@ -1,4 +1,4 @@
-#include "sim/common/Simconfig.h"
+#include "sim/common/SimConfig.h"
 
 #include <windows.h>
 

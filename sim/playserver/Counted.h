@@ -1,0 +1,148 @@
+// What every simulated Play Server object shares: its reference count and journal name, the
+// dispatch half of its dual interface, and the frame of one operation (the process-wide lock, the
+// settings, the journal line, an injected failure). One lock guards all objects: the engine's
+// worker thread calls objects that the main thread created, without marshalling.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "sim/common/JournalWriter.h"
+#include "sim/common/SimConfig.h"
+#include "sim/playserver/Media.h"
+
+namespace mrvsim {
+
+std::recursive_mutex& ServerLock();
+LONG LiveObjects();
+HRESULT LibraryTypeInfo(REFIID iid, ITypeInfo** info);
+
+// Every object counts its references and gives its journal name.
+class Counted {
+ public:
+  explicit Counted(const char* kind);
+  virtual ~Counted();
+  ULONG Add();
+  ULONG Drop();
+  const std::string& Name() const { return name_; }
+
+ private:
+  LONG refs_ = 1;
+  std::string name_;
+};
+
+// IDispatch of a dual interface, answered from the type library in the module's resources.
+template <class I, const IID& Iid>
+class Dispatch : public I {
+ public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    return index == 0 ? LibraryTypeInfo(Iid, info) : DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                          DISPID* ids) override {
+    ITypeInfo* info = nullptr;
+    HRESULT hr = LibraryTypeInfo(Iid, &info);
+    if (FAILED(hr)) return hr;
+    hr = DispGetIDsOfNames(info, names, count, ids);
+    info->Release();
+    return hr;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* excep, UINT* argError) override {
+    ITypeInfo* info = nullptr;
+    HRESULT hr = LibraryTypeInfo(Iid, &info);
+    if (FAILED(hr)) return hr;
+    hr = info->Invoke(static_cast<I*>(this), id, flags, params, result, excep, argError);
+    info->Release();
+    return hr;
+  }
+};
+
+#define MRVSIM_COUNTED                                        \
+  ULONG STDMETHODCALLTYPE AddRef() override { return Add(); } \
+  ULONG STDMETHODCALLTYPE Release() override { return Drop(); }
+
+// Our own objects answer kSelf with their C++ object (no reference taken), so that a clip can
+// tell its own movies from foreign pointers.
+extern const IID kSelf;
+
+// Our own object behind p, or null for null, a foreign object or another class.
+template <class T>
+T* Self(IUnknown* p) {
+  void* self = nullptr;
+  if (!p || FAILED(p->QueryInterface(kSelf, &self))) return nullptr;
+  return dynamic_cast<T*>(static_cast<Counted*>(self));
+}
+
+// The journal name of p: an object's name, "null" or "foreign".
+std::string NameOf(IUnknown* p);
+
+// One operation: the lock, the settings, the journal line and an injected failure.
+class Call {
+ public:
+  Call(const Counted* object, const char* op)
+      : guard_(ServerLock()),
+        settings_(CurrentSettings()),
+        line_("ps", object->Name(), op),
+        op_(op) {}
+  JournalLine& Line() { return line_; }
+  const Settings& Config() const { return *settings_; }
+  bool Injected(HRESULT* hr) const {
+    long r;
+    if (!settings_->Fails(op_, &r)) return false;
+    *hr = static_cast<HRESULT>(r);
+    return true;
+  }
+  HRESULT End(HRESULT hr) {
+    line_.Hresult(hr).Write();
+    return hr;
+  }
+
+ private:
+  std::lock_guard<std::recursive_mutex> guard_;
+  std::shared_ptr<const Settings> settings_;
+  JournalLine line_;
+  const char* op_;
+};
+
+// QueryInterface from a table of the interfaces an object gives; kSelf answers the object.
+template <class T>
+HRESULT Answer(T* object, REFIID iid, void** out,
+               std::initializer_list<std::pair<const IID*, void*>> table) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (iid == kSelf) {
+    *out = static_cast<Counted*>(object);
+    return S_OK;
+  }
+  for (const auto& entry : table) {
+    if (iid == *entry.first) {
+      *out = entry.second;
+      object->Add();
+      return S_OK;
+    }
+  }
+  return E_NOINTERFACE;
+}
+
+// A media file that could not be read, as the Play Server reports it.
+HRESULT ReadFailure(MediaRead r);
+
+// "fail.CreateServer" and "fail.CreateMovie" stand for a Play Server that cannot be reached:
+// true (with *out null and the failure journalled) when the settings make op fail.
+bool CreationFails(const char* op, void** out, HRESULT* hr);
+
+}  // namespace mrvsim
