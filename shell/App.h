@@ -1,7 +1,19 @@
 #pragma once
-// The application object: the program's identity (path and its parts), the message parameters
-// of the message being shown, and the hooks through which the shell reaches the program's
-// handlers. One per process, created on first use.
+// The application object: the program's identity (path and its parts, and what the version
+// resource says), its settings as entries of the entry tree stored under the current user's
+// registry key, the message parameters of the message being shown, and the hooks through which
+// the shell reaches the program's handlers. One per process, created on first use (the first
+// aForm makes it).
+//
+// The tree below "Application" (all active, so that a change anywhere reaches every deferred
+// listener):
+//   "RootKey"                    the top of every registry path, itself no part of one
+//     program key                "Software\" + the version resource's "RootKey", or
+//                                "Software\Halvern-Ost\" + the program's base name
+//       "Language", "Scale", "Font"   per-user values
+//       one key per form              (shell/Form.h), with "Position" and the form's settings
+//     "KeyLoad", "KeySave"       hooks called with the entry whose subtree is walked
+//   "CallHelp" ... "CallDlog"    hooks called with one text
 
 #include <cstdint>
 
@@ -19,8 +31,8 @@ class aClApp {
   int32_t descriptionId;  // "ProgramDescription"
   int32_t informationId;  // "ProgramInformation"
 
-  // Entries: the registry root and the program's key with its load and save hooks and settings
-  // (the settings make the key and the values), then the hooks called with one text argument.
+  // Entries: the registry root, the program's key, its load and save hooks and the settings;
+  // then the hooks called with one text argument.
   aClEntry rootKey;
   aClEntry programKey;
   aClEntry keyLoad;
@@ -46,6 +58,12 @@ class aClApp {
 
   aClApp();
 
+  // A registry key node named name under the program key (a form's key): active, bit 8. Never
+  // under the root of the tree: with no program key the result has no node.
+  aClEntry AddKey(aStrd name);
+  // A per-user setting under parent (a key node): active, bit 6; takes ownership of value.
+  static aClEntry AddSetting(const aClEntry& parent, aStrd name, aClValue* value);
+
   // Replaces the program path with a permanent copy of path and splits it.
   void SetProgramPath(aStrd path);
 
@@ -59,25 +77,111 @@ class aClApp {
   aClApp& operator=(const aClApp&) = delete;
 };
 
-// The implementation object: binds the standard handlers and reads the program's identity. It
-// is the language object of the program and adds nothing else.
+// The implementation object: binds the standard handlers, reads the version resource, creates
+// the program key and "Language", "Scale" and "Font", loads the program key and selects the
+// language. It is the language object of the program and adds nothing else.
 class aClAppImplement : public aAppLang {
  public:
   explicit aClAppImplement(aClApp& app);
 };
+
+// The load and save walks, through the "KeyLoad" and "KeySave" hooks: every per-user value in the
+// subtree of entry, descending only into registry key nodes, read from or written to
+// HKEY_CURRENT_USER under the path of key nodes from below "RootKey" down; keys are created as
+// needed, also when loading. A value that is missing, not a string, longer than
+// kMaxSettingText or not a valid text for its entry (an integer out of its range or not a
+// number, an array text with the wrong number of items or a word that is not a number) leaves
+// the entry as it is. Registry failures are silent.
+void KeyLoad(const aClEntry& entry);
+void KeySave(const aClEntry& entry);
+const int32_t kMaxSettingText = 4096;
+
+// Whether text is a value the load walk gives to value (see KeyLoad).
+bool AcceptsSettingText(const aClValue* value, aStrd text);
+
+// Loads the whole tree from "RootKey" and starts the entry tree; once per process, later calls do
+// nothing. True once it has run.
+void LoadSettings();
+bool SettingsLoaded();
+// If the entry tree is started: finishes it (every form stores its state) and saves the whole
+// tree. Also the terminate procedure the implementation registers; it always agrees.
+void SaveSettings();
+
+// What the version resource of the program says; every text is kept for the process. Empty views
+// for what is missing.
+struct aVersionInfo {
+  aStrd description;  // "FileDescription"
+  aStrd fileVersion;  // "FileVersion"
+  aStrd company;      // "CompanyName"
+  aStrd copyright;    // "LegalCopyright"
+  aStrd comments;     // "Comments"
+  aStrd rootKey;      // "RootKey"
+};
+// Reads the first translation's strings of path's version resource; false without one. Platform.
+bool ReadVersionInfo(aStrd path, aVersionInfo* info);
+// The text before the third "." is the version, the text after it the build; with fewer dots the
+// whole text is the version and the build is empty.
+void SplitFileVersion(aStrd fileVersion, aStrd* version, aStrd* build);
+// Company, then "\n" + copyright, then "\n" + comments, each only when not empty; a temporary
+// text.
+aStrd InformationText(const aVersionInfo& info);
+
+// The help macro for a keyword: AL("keyword",1).
+aStrd HelpMacro(aStrd keyword);
+const uint32_t kHelpCommand = 0x102;
+const uint32_t kHelpFinder = 11;
 
 // The process's application object (created, with its implementation, on first use) and its
 // implementation; AppImplement() is null until App() has run.
 aClApp& App();
 aClAppImplement* AppImplement();
 
+class aWinForm;
+
 // What the windowed application itself keeps for the shell.
 struct aApplication {
   aString title;
   aString helpFile;
-  aApplication() : title(80, 80), helpFile(80, 80) {}
+  // The first form that got an aForm while none was main; null once it is gone.
+  aWinForm* mainForm = nullptr;
+  // The form that has the focus; the key hook offers keys to its graphic controls.
+  aWinForm* activeForm = nullptr;
+
+  // Procedures asked when the application is to terminate, last registered first; any of them
+  // can refuse by returning false.
+  typedef bool (*aTerminateProc)(void* userData);
+  struct aTerminateEntry {
+    aTerminateProc proc;
+    void* userData;
+  };
+  tArray<aTerminateEntry> terminateProcs;
+  void AddTerminateProc(aTerminateProc proc, void* userData);
+  void RemoveTerminateProc(aTerminateProc proc, void* userData);
+  // Runs the procedures; when all agree, ends the message loop (quit). True when it did.
+  bool Terminate();
+
+  // The application's message handler, which the message loop offers each message before it
+  // dispatches it; true when handled. message, wParam and lParam as the system gives them.
+  typedef bool (*aMessageHandler)(void* userData, uint32_t message, uintptr_t wParam,
+                                  intptr_t lParam);
+  aMessageHandler onMessage = nullptr;
+  void* onMessageData = nullptr;
+  bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return onMessage && onMessage(onMessageData, message, wParam, lParam);
+  }
+
+  // The system calls, as slots a test can fill: the help system (help file, command, data) and
+  // the end of the message loop. Platform defaults.
+  void (*help)(aStrd helpFile, uint32_t command, aStrd data);
+  void (*quit)();
+
+  aApplication();
 };
 aApplication& Application();
+
+// The platform's help call and end of the message loop (the defaults of the slots above).
+void SystemHelp(aStrd helpFile, uint32_t command, aStrd data);
+void SystemQuit();
 
 // The executable's full name; platform.
 aStrd ExecutableName();

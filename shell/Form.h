@@ -1,0 +1,308 @@
+#pragma once
+// Forms on plain windows and their shell citizenship.
+//
+// aWinForm is what a form framework would give: a named form with a placement, a window state, a
+// caption, a font, components and, when one can be made, a window. Without a display no top-level
+// window exists; the form is then the same object without one, and every rule below (placement,
+// texts, scale, font, splitters) runs on its model alone, which is what tests reach.
+//
+// aForm is the helper each form owns, constructed right after the form's own parts: it gives the
+// form a registry key under the program key, saves and restores its placement there, translates
+// its "#" texts, applies "Scale" and "Font", keeps splitters proportional and offers keys to
+// graphic controls. The first aForm of the process creates the application object (App()).
+//
+// Main thread only. Window handles are void* here so that the rules also build natively.
+
+#include <cstdint>
+
+#include "foundation/Array.h"
+#include "foundation/Entries.h"
+#include "foundation/Strings.h"
+
+class aForm;
+class aWinForm;
+
+struct aFormRect {
+  int32_t left, top, right, bottom;
+  int32_t Width() const { return right - left; }
+  int32_t Height() const { return bottom - top; }
+};
+
+// A font as forms use it: face, size in points, character set and style.
+struct aFormFont {
+  tString<20> face;
+  int32_t size = 8;
+  int32_t charset = 1;  // the system's default character set
+  bool bold = false;
+  bool italic = false;
+  bool Equals(const aFormFont& o) const {
+    return face.View().Equals(o.face.View()) && size == o.size && charset == o.charset &&
+           bold == o.bold && italic == o.italic;
+  }
+};
+
+// Reads a "Font" setting over base: '"face",size,chCHARSET,Bold Italic', every part after the face
+// optional. A doubled quote inside the face stands for one quote; a text that does not begin with
+// a quote leaves the face of base; size is limited to 4..100 (default 8), the character set to
+// 0..255 (default 1); the style words are any case, with blanks between. Returns false and leaves
+// *out as base with size 8, character set 1 and no style when the text is malformed: an
+// unterminated quote, a part that is not one of these.
+bool ParseFontText(aStrd text, const aFormFont& base, aFormFont* out);
+
+enum {
+  kWindowStateNormal = 0,
+  kWindowStateMinimized = 1,
+  kWindowStateMaximized = 2,
+};
+
+enum {
+  kBorderSizeable = 0,  // only a sizeable form takes a saved size
+  kBorderSingle = 1,
+  kBorderDialog = 2,
+  kBorderNone = 3,
+};
+
+// What a form's window is made as.
+enum {
+  kFormNoWindow = 0,     // a model only (tests, and forms that never need one)
+  kFormTopLevel = 1,     // a top-level window when a display exists, else none
+  kFormMessageOnly = 2,  // a hidden window that needs no display (the main form)
+};
+
+// Sides of docked controls and splitters; also the side codes stored for splitters.
+enum {
+  kAlignNone = 0,
+  kAlignLeft = 1,
+  kAlignTop = 2,
+  kAlignRight = 3,
+  kAlignBottom = 4,
+  kAlignClient = 5,
+};
+
+typedef void (*aFormTextSetter)(void* object, aStrd text);
+// A graphic control's key handler: true when it took the key. shift: kShift... bits.
+typedef bool (*aFormKeyHandler)(void* object, int32_t key, int32_t shift);
+typedef void (*aFormEvent)(void* userData, aWinForm* form);
+
+enum { kShiftShift = 1, kShiftAlt = 2, kShiftCtrl = 4 };
+
+enum {
+  kComponentControl = 0,     // caption and hint
+  kComponentMenuItem = 1,    // caption and hint
+  kComponentFileDialog = 2,  // one text property
+};
+
+// One component of a form, as its owner registers it. Texts beginning with "#" are keys
+// ("#key;default") translated by aForm; setText and setHint put a text on the object (null where
+// the component has no such text). A component with a layout takes part in docking; a splitter
+// is a component whose layout has splitter set; a graphic control is one with onKey.
+struct aFormComponent {
+  int32_t kind = kComponentControl;
+  aStrd name;  // kept by the form
+  void* object = nullptr;
+  aStrd text;  // design texts, kept by the form
+  aStrd hint;
+  aFormTextSetter setText = nullptr;
+  aFormTextSetter setHint = nullptr;
+  aFormKeyHandler onKey = nullptr;
+  int32_t layout = -1;  // index into aWinForm::docks, or -1
+};
+
+// A control that docks inside a parent's client area. parent -1 is the form's client area.
+struct aDockControl {
+  int32_t parent = -1;
+  int32_t align = kAlignNone;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  bool splitter = false;
+  aStrd name;  // kept by the form; a splitter's stored value is named after it
+};
+
+// The form a framework would give. Copying is refused: aForm and windows point at it.
+class aWinForm {
+ public:
+  // name: the component name, also the form's registry sub-key ("LogForm"); caption may be a
+  // "#" text. rect: the design placement in screen pixels.
+  aWinForm(aStrd name, aStrd caption, const aFormRect& rect, int32_t border = kBorderSizeable);
+  virtual ~aWinForm();  // destroys the window, if any
+
+  // Makes the window (kFormTopLevel or kFormMessageOnly), hidden; true when one exists after.
+  // Without a display a top-level window is not made and the form stays a model.
+  bool CreateFormWindow(int32_t kind);
+  void* Window() const { return window; }
+
+  // Adds a component; returns its index. Its names and texts are copied. Components may be added
+  // before or after the form's aForm is made; those added after are registered as they come.
+  int32_t AddComponent(const aFormComponent& component);
+  // Adds a docked control; returns its index for aFormComponent::layout and aDockControl::parent.
+  int32_t AddDock(const aDockControl& dock);
+  // Places the docked controls of a parent (-1: the form) in the usual order: top, bottom, left
+  // and right controls against their sides in their order of distance from that side, then client
+  // controls over the rest; none-aligned controls stay.
+  void Realign(int32_t parent);
+  void SuspendAlign() { alignSuspended++; }
+  void ResumeAlign(int32_t parent);
+  // A parent's client size: the form's client area for -1, else the dock's width or height.
+  int32_t ClientWidth(int32_t parent) const;
+  int32_t ClientHeight(int32_t parent) const;
+
+  // Shows the form (the first call runs OnShow), or hides it. Without a window only the model
+  // changes; OnShow runs all the same.
+  void Show();
+  void Hide();
+  bool Visible() const { return visible; }
+
+  void SetCaption(aStrd text);
+  aStrd Caption() const { return caption.View(); }
+
+  // The normal (restored) rectangle, the window state and the font; set on the window too.
+  aFormRect NormalRect() const;
+  void SetNormalRect(const aFormRect& rect);
+  int32_t WindowState() const;
+  void SetWindowState(int32_t state);
+  void SetFont(const aFormFont& f);
+  // Scales the form's size and its docked controls by numerator/denominator; the font stays.
+  void ScaleBy(int32_t numerator, int32_t denominator);
+
+  aString name;
+  aString caption;
+  aFormRect rect;  // the normal rectangle as last set or read from the window
+  int32_t border;
+  bool minimizeButton = true;
+  bool maximizeButton = true;
+  int32_t windowState = kWindowStateNormal;
+  bool visible = false;
+  aFormFont font;
+  int32_t clientInset = 0;  // frame: client width = width - 2 * inset, height likewise
+  tArray<aFormComponent> components;
+  tArray<aDockControl> docks;
+
+  // The events aForm chains to; each keeps the previous handler for itself.
+  aFormEvent onShow = nullptr;
+  void* onShowData = nullptr;
+  aFormEvent onResize = nullptr;
+  void* onResizeData = nullptr;
+
+  // Set by aForm: the helper that serves this form.
+  aForm* formState = nullptr;
+
+  // A handler of the window's messages before the form's own (a derived form's controls and
+  // timers); true when it handled one, *result then being the answer.
+  typedef bool (*aWindowHandler)(void* userData, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam, intptr_t* result);
+  aWindowHandler onWindowMessage = nullptr;
+  void* onWindowMessageData = nullptr;
+
+  // Called by the window procedure: the window moved, resized or changed state.
+  void WindowChanged();
+
+ private:
+  aWinForm(const aWinForm&) = delete;
+  aWinForm& operator=(const aWinForm&) = delete;
+  aStrd Keep(aStrd text);
+
+  void* window = nullptr;
+  void* fontHandle = nullptr;
+  int32_t alignSuspended = 0;
+  tArray<char*> kept;
+};
+
+// The rules that turn a saved "Position" into the rectangle and state a form gets.
+struct aPlacement {
+  aFormRect rect;
+  int32_t windowState;
+};
+// p: left, top, right, bottom, state, visibility (visibility is not applied). A form that is not
+// sizeable keeps its design width and height; the result is at least 20 by 20 pixels, its left
+// at most screenWidth - 20 and its top at most screenHeight - 20, its right and bottom at least
+// 20; a state the form has no button for becomes normal.
+aPlacement RestorePlacement(const int32_t p[6], const aWinForm& form, int32_t screenWidth,
+                            int32_t screenHeight);
+// The splitter percentage of size within client: (min(size, client) * 100 + client / 2) / client,
+// with a client of 0 or less taken as 1.
+int32_t SplitterPercent(int32_t size, int32_t client);
+
+// The form-state helper, a member of the form it serves, made first among them:
+//
+//   class TLogForm : public aWinForm {
+//     aForm state;     // aWinForm is built first, then this
+//     ...              // constructor: AddComponent..., state.AddSetting..., state.Load(),
+//   };                 // CreateFormWindow(kFormTopLevel)
+//
+// Construction registers the texts of the components there are (later ones as they are added),
+// creates the form's key and "Position", loads the key and restores the placement. The window may
+// be made before or after: it takes the form's model as it stands.
+class aForm {
+ public:
+  explicit aForm(aWinForm& form);
+  // Saves the form's state, unbinds everything it bound, and, as the last aForm while the entry
+  // tree is started, saves the application's settings.
+  ~aForm();
+
+  // The form's settings node (a registry key named after the form, under the program key).
+  // Settings of the form's own hang under it, stored per user:
+  //   aClEntry categories = form.AddSetting("Categories", new aClArray(1, 1, ...));
+  // then Load() reads them (construction has already loaded "Position" and the splitters).
+  const aClEntry& Key() const { return key; }
+  aClEntry AddSetting(aStrd name, aClValue* value);
+  aClEntry AddSetting(aStrd name, aStrd defaultText);  // a string setting
+  void Load();                                         // KeyLoad of the form's key
+
+  void ApplyTexts();
+  void ApplyScale();
+  void ApplyFont();
+  // Stores placement and splitters and saves the form's key, for a form that has been shown and
+  // while the entry tree is started; then unbinds from the settings and the finish list.
+  void SaveFormState();
+  // Applies "Position" to the form (the restore rules above, on the screen's size).
+  void RestorePosition();
+  // Sets splitters and their controls from their stored values, and stores them back.
+  void ApplySplitters();
+  void StoreSplitters();
+
+  // Offers a key to the graphic controls of the form in order; true when one took it.
+  bool OfferKey(int32_t key, int32_t shift);
+
+  aWinForm& form;
+  aClEntry key;
+  aClEntry position;
+  aFormEvent previousOnShow;
+  void* previousOnShowData;
+  aFormEvent previousOnResize;
+  void* previousOnResizeData;
+  // Optional callbacks after a change of language, font or scale, given the form.
+  void (*onLanguage)(aWinForm* form) = nullptr;
+  void (*onFont)(aWinForm* form) = nullptr;
+  void (*onScale)(aWinForm* form) = nullptr;
+  bool shown;
+
+  struct aCtlEntry {
+    int32_t kind;
+    int32_t component;  // index in the form's components; -1 for the form itself
+    int32_t textId;
+    int32_t hintId;
+  };
+  tArray<aCtlEntry> controls;
+
+  struct aSplitEntry {
+    aClEntry value;  // side code and percentage
+    int32_t splitter;
+    int32_t control;  // the docked control it resizes
+  };
+  tArray<aSplitEntry> splitters;
+  int32_t scale;  // percent
+
+  // Live aForm objects, and the font the first form brought.
+  static int32_t LiveCount();
+  static const aFormFont& FontTemplate();
+
+ private:
+  aForm(const aForm&) = delete;
+  aForm& operator=(const aForm&) = delete;
+  void Unbind();
+  bool bound;
+};
+
+// The screen's size in pixels (0 when unknown: then nothing is moved onto it); platform.
+void ScreenSize(int32_t* width, int32_t* height);
+// The current shift state (kShift... bits); platform.
+int32_t KeyShiftState();
