@@ -7,8 +7,12 @@
 #include "engine/Mrvplayserverlib.h"
 
 // Enters a single-threaded apartment for the calling thread once; later calls on the same thread
-// do nothing. The apartment is kept for the thread's life (the main thread's for the process's).
-void EnterPlayServerApartment();
+// do nothing. true when this call entered it (a thread already in an apartment gives false); the
+// thread that entered leaves again with LeavePlayServerApartment, or keeps it for its life (the
+// main thread for the process's).
+bool EnterPlayServerApartment();
+// Leaves the apartment that EnterPlayServerApartment entered on this thread; nothing otherwise.
+void LeavePlayServerApartment();
 
 // Creates the Play Server object in-process, local or remote; a server that answers E_INVALIDARG
 // to that context set is asked again in-process or local only. Enters the calling thread's

@@ -89,5 +89,6 @@ class aMirvanePrepare : public aMirvaneSwitcher {
   const char* seenCall;
   HRESULT seenResult;
   double seenDuration;
+  aString seenName;
   HANDLE queueReady;
 };
