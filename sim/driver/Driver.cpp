@@ -17,13 +17,13 @@ namespace {
 
 const char* const kNames[] = {
 #define MRV_ENTRY(name, count) #name,
-#include "sim/driver/Entries.h"
+#include "board/DriverEntries.h"
 #undef MRV_ENTRY
 };
 
 const int kCounts[] = {
 #define MRV_ENTRY(name, count) count,
-#include "sim/driver/Entries.h"
+#include "board/DriverEntries.h"
 #undef MRV_ENTRY
 };
 

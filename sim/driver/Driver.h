@@ -6,7 +6,7 @@ namespace mrvsim {
 
 enum DriverEntry {
 #define MRV_ENTRY(name, count) entry_##name,
-#include "sim/driver/Entries.h"
+#include "board/DriverEntries.h"
 #undef MRV_ENTRY
   entry_count
 };

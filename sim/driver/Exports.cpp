@@ -20,5 +20,5 @@
     const int args[] = {0 MRV_ARGS_##count};                          \
     return mrvsim::DriverCall(mrvsim::entry_##name, count, args + 1); \
   }
-#include "sim/driver/Entries.h"
+#include "board/DriverEntries.h"
 #undef MRV_ENTRY

@@ -22,7 +22,7 @@ struct Named {
 };
 const Named kEntries[] = {
 #define MRV_ENTRY(name, count) {#name, count},
-#include "sim/driver/Entries.h"
+#include "board/DriverEntries.h"
 #undef MRV_ENTRY
 };
 
