@@ -29,12 +29,18 @@ class aDirSnapshot {
 bool SearchDirectory(const char* path, aFoundName found, void* context,
                      aDirSnapshot* snapshot = nullptr);
 
+// True when path names an existing folder ("" is the current one). For telling a person why a
+// listing is empty; the listing itself never asks.
+bool FolderExists(const char* path);
+
 // Less than, equal to or greater than 0 as a sorts before, with or after b, case ignored.
 int CompareNamesNoCase(aStrd a, aStrd b);
 
-// A key for a quick first comparison of two names: where the keys differ, their order is the
-// order CompareNamesNoCase gives; equal keys decide nothing.
-uint64_t NameOrderKey(aStrd name);
+// Appends the name's sort key to keys and returns its length, or -1 when none can be made (keys
+// is then as before). Keys compared byte by byte as unsigned values, a key that is a prefix of
+// another first, order exactly as CompareNamesNoCase does, and equal keys belong to names it calls
+// equal: the listing computes one key per name instead of asking the system at every comparison.
+int32_t AppendNameSortKey(aStrd name, std::vector<unsigned char>& keys);
 
 // The wildcard rule of the native search, for its tests: the pattern against a whole name.
 bool WildcardMatches(aStrd pattern, aStrd name);

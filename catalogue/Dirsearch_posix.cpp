@@ -3,6 +3,7 @@
 // name Windows gives a long one (so "*.avi" also finds "x.avix" there, and here).
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include "catalogue/Dirsearch.h"
@@ -143,6 +144,14 @@ bool SearchDirectory(const char* path, aFoundName found, void* context, aDirSnap
   return any;
 }
 
+bool FolderExists(const char* path) {
+  std::string folder(path && *path ? path : ".");
+  for (char& c : folder)
+    if (c == '\\') c = '/';
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int CompareNamesNoCase(aStrd a, aStrd b) {
   int32_t n = a.length < b.length ? a.length : b.length;
   for (int32_t i = 0; i < n; i++) {
@@ -154,11 +163,13 @@ int CompareNamesNoCase(aStrd a, aStrd b) {
   return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
 }
 
-// The first eight folded bytes, most significant first; a shorter name is padded with zeros,
-// which sort before any byte of a name.
-uint64_t NameOrderKey(aStrd name) {
-  uint64_t key = 0;
-  for (int32_t i = 0; i < 8; i++)
-    key = key << 8 | (i < name.length ? static_cast<unsigned char>(Fold(name.data[i])) : 0u);
-  return key;
+// The folded bytes themselves: compared as unsigned bytes, then by length, they are the order
+// above.
+int32_t AppendNameSortKey(aStrd name, std::vector<unsigned char>& keys) {
+  if (name.length < 0) return -1;
+  size_t at = keys.size();
+  keys.resize(at + static_cast<size_t>(name.length));
+  for (int32_t i = 0; i < name.length; i++)
+    keys[at + static_cast<size_t>(i)] = static_cast<unsigned char>(Fold(name.data[i]));
+  return name.length;
 }

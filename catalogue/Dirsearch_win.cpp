@@ -16,11 +16,36 @@ bool SearchDirectory(const char* path, aFoundName found, void* context, aDirSnap
   return true;
 }
 
+bool FolderExists(const char* path) {
+  DWORD attributes = GetFileAttributesA(path && *path ? path : ".");
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 int CompareNamesNoCase(aStrd a, aStrd b) {
   int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data ? a.data : "", a.length,
                          b.data ? b.data : "", b.length);
   return r == 0 ? 0 : r - CSTR_EQUAL;
 }
 
-// The locale's order has no byte-wise prefix: every comparison goes to the system.
-uint64_t NameOrderKey(aStrd) { return 0; }
+// The system's own sort key for the same locale and flags as the compare above: comparing two
+// keys byte by byte is that compare, without a call per comparison.
+int32_t AppendNameSortKey(aStrd name, std::vector<unsigned char>& keys) {
+  const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+  if (name.length < 0 || (name.length > 0 && !name.data)) return -1;
+  // A length of 0 is refused; the empty text as a terminated one has the key of a name that holds
+  // only ignored characters, as the compare has it.
+  const char* text = name.length > 0 ? name.data : "";
+  int length = name.length > 0 ? name.length : -1;
+  int need = LCMapStringA(LOCALE_USER_DEFAULT, flags, text, length, nullptr, 0);
+  if (need <= 0) return -1;
+  size_t at = keys.size();
+  keys.resize(at + static_cast<size_t>(need));
+  int made = LCMapStringA(LOCALE_USER_DEFAULT, flags, text, length,
+                          reinterpret_cast<char*>(keys.data() + at), need);
+  if (made <= 0) {
+    keys.resize(at);
+    return -1;
+  }
+  keys.resize(at + static_cast<size_t>(made));
+  return made;
+}

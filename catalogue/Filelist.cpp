@@ -19,7 +19,7 @@ void FoundName(void* context, const char* name, int32_t length) {
 
 }  // namespace
 
-aFileList::aFileList() : sorted(true) {}
+aFileList::aFileList() : sorted(true), keyed(true) {}
 
 void aFileList::AddFiles(aStrd folder, aStrd filter) {
   aDirSnapshot snapshot;
@@ -49,7 +49,12 @@ void aFileList::AddMatches(aStrd folder, aStrd pattern, aDirSnapshot* snapshot) 
 
 void aFileList::Add(aStrd name) {
   Entry e;
-  e.key = NameOrderKey(name);
+  e.keyAt = static_cast<int32_t>(keys.size());
+  e.keyLength = AppendNameSortKey(name, keys);
+  if (e.keyLength < 0) keyed = false;
+  e.prefix = 0;
+  for (int32_t i = 0; i < 8; i++)
+    e.prefix = e.prefix << 8 | (i < e.keyLength ? keys[static_cast<size_t>(e.keyAt + i)] : 0u);
   e.at = static_cast<int32_t>(pool.size());
   e.length = name.length;
   e.serial = static_cast<int32_t>(entries.size());
@@ -62,12 +67,22 @@ void aFileList::Sort() {
   if (sorted) return;
   // Inserting each name before the first one that does not sort before it puts equal names in
   // reverse order of adding; sorting once on (name, later first) gives the same list.
-  const char* base = pool.data();
-  std::sort(entries.begin(), entries.end(), [base](const Entry& a, const Entry& b) {
-    if (a.key != b.key) return a.key < b.key;
-    int c = CompareNamesNoCase(aStrd(base + a.at, a.length), aStrd(base + b.at, b.length));
-    return c != 0 ? c < 0 : a.serial > b.serial;
-  });
+  if (keyed) {
+    const unsigned char* key = keys.data();
+    std::sort(entries.begin(), entries.end(), [key](const Entry& a, const Entry& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      int32_t n = std::min(a.keyLength, b.keyLength);
+      int c = n > 0 ? std::memcmp(key + a.keyAt, key + b.keyAt, static_cast<size_t>(n)) : 0;
+      if (c == 0) c = a.keyLength < b.keyLength ? -1 : a.keyLength > b.keyLength ? 1 : 0;
+      return c != 0 ? c < 0 : a.serial > b.serial;
+    });
+  } else {
+    const char* base = pool.data();
+    std::sort(entries.begin(), entries.end(), [base](const Entry& a, const Entry& b) {
+      int c = CompareNamesNoCase(aStrd(base + a.at, a.length), aStrd(base + b.at, b.length));
+      return c != 0 ? c < 0 : a.serial > b.serial;
+    });
+  }
   sorted = true;
 }
 

@@ -29,8 +29,10 @@ class aFileList {
 
  private:
   struct Entry {
-    uint64_t key;  // NameOrderKey
-    int32_t at;    // in pool
+    uint64_t prefix;  // the first eight bytes of the sort key, most significant first
+    int32_t keyAt;    // in keys
+    int32_t keyLength;
+    int32_t at;  // in pool
     int32_t length;
     int32_t serial;  // order of adding
   };
@@ -38,6 +40,8 @@ class aFileList {
   void AddMatches(aStrd folder, aStrd pattern, aDirSnapshot* snapshot);
 
   std::vector<char> pool;
+  std::vector<unsigned char> keys;  // AppendNameSortKey of every entry
   std::vector<Entry> entries;
   bool sorted;
+  bool keyed;  // every entry has its key; otherwise the sort asks CompareNamesNoCase
 };

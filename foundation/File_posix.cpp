@@ -28,7 +28,9 @@ bool aWinFile::OpenRaw() {
   bool readWrite = (mode & kFileReadWrite) != 0;
   bool create = (mode & kFileCreate) != 0;
   // Unbuffered access has no portable meaning here and is left to the cache.
-  int flags = O_CLOEXEC | (readWrite ? O_RDWR : O_RDONLY);
+  // Not blocking: a FIFO would wait for a writer for ever. Only regular files are files here;
+  // a folder, FIFO, socket or device is refused once the descriptor shows what it is.
+  int flags = O_CLOEXEC | O_NONBLOCK | (readWrite ? O_RDWR : O_RDONLY);
   if (create) flags |= O_CREAT | O_TRUNC;
   int fd = open(name.CStr(), flags, 0666);
   if (fd < 0) return SetSystemError();
@@ -38,11 +40,12 @@ bool aWinFile::OpenRaw() {
     close(fd);
     return false;
   }
-  if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     close(fd);
     return false;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle = fd;
   if (!create && !(mode & kFileNoSize)) size = static_cast<uint64_t>(st.st_size);
   return true;

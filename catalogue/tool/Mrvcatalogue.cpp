@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -14,6 +15,8 @@
 #endif
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/Dirsearch.h"
+#include "foundation/PathInfo.h"
 
 namespace {
 
@@ -31,6 +34,22 @@ void PrintSeconds(double seconds) {
   std::fputs(text, stdout);
 }
 
+// A listing is empty or of another folder for reasons a person cannot see in it: say why, on
+// standard error, so that standard output stays what a client receives.
+void ExplainFolder(const char* folder) {
+  aPathInfo info{aStrd(folder)};
+  std::string directory(folder, static_cast<size_t>(info.drive.length + info.directory.length));
+  if (info.fileName.length + info.extension.length > 0)
+    std::fprintf(stderr,
+                 "mrvcatalogue: \"%s\" has no trailing separator: it counts as a file name, and "
+                 "the folder listed is %s%s%s\n",
+                 folder, directory.empty() ? "the current one" : "\"", directory.c_str(),
+                 directory.empty() ? "" : "\"");
+  if (!FolderExists(directory.c_str()))
+    std::fprintf(stderr, "mrvcatalogue: the folder \"%s\" does not exist\n",
+                 directory.empty() ? "." : directory.c_str());
+}
+
 int Usage() {
   std::fputs(
       "usage: mrvcatalogue list FOLDER\n"
@@ -46,6 +65,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the CR LF of the text stays as it is
 #endif
+    ExplainFolder(argv[2]);
     aString text;
     FileListText(aStrd(argv[2]), text);
     if (text.length > 0) std::fwrite(text.data, 1, static_cast<size_t>(text.length), stdout);
