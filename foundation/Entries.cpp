@@ -43,20 +43,26 @@ aClEntry::aClEntry(aStrd key, aClValue* value, aFlags flags)
   SetValue(node, value, flags);
 }
 
-aClEntry::aClEntry(const aClEntry& parent, aStrd key) : node(FindOrCreateChild(parent.node, key)) {}
+// A child of an entry that has no node would land at the root of the tree, where nobody looks for
+// it: such an entry has no node either.
+static aClNode* ChildOf(const aClEntry& parent, aStrd key) {
+  return parent.node ? FindOrCreateChild(parent.node, key) : nullptr;
+}
+
+aClEntry::aClEntry(const aClEntry& parent, aStrd key) : node(ChildOf(parent, key)) {}
 
 aClEntry::aClEntry(const aClEntry& parent, aStrd key, aClValue* value, aFlags flags)
-    : node(FindOrCreateChild(parent.node, key)) {
+    : node(ChildOf(parent, key)) {
   SetValue(node, value, flags);
 }
 
 aClEntry::aClEntry(const aClEntry& parent, aStrd key, aStrd defaultText, aFlags flags)
-    : node(FindOrCreateChild(parent.node, key)) {
+    : node(ChildOf(parent, key)) {
   SetValue(node, new aClString(defaultText), flags);
 }
 
 aClEntry::aClEntry(const aClEntry& parent, aStrd key, const int* items, int32_t count, aFlags flags)
-    : node(FindOrCreateChild(parent.node, key)) {
+    : node(ChildOf(parent, key)) {
   aClArray* a = new aClArray;
   if (items && count > 0) a->items.Insert(0, items, count);
   SetValue(node, a, flags);

@@ -52,6 +52,8 @@ class aClEntry {
   explicit aClEntry(aClNode* node_) : node(node_) {}
   // On a child of the root node; the entry takes ownership of value.
   aClEntry(aStrd key, aClValue* value, aFlags flags);
+  // On a child of parent's node. A parent without a node gives an entry without one (the value
+  // is destroyed): nothing lands unseen at the root.
   aClEntry(const aClEntry& parent, aStrd key);
   aClEntry(const aClEntry& parent, aStrd key, aClValue* value, aFlags flags);
   // A string value made here with the given default.

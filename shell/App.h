@@ -185,3 +185,14 @@ void SystemQuit();
 
 // The executable's full name; platform.
 aStrd ExecutableName();
+
+// The registry under the current user, as the walks use it; platform (natively there is none:
+// opening fails). RegistryCurrentUser() stands for the hive itself.
+void* RegistryCurrentUser();
+void* RegistryOpenKey(void* parent, aStrd name);  // opens, or creates, a sub-key; null on failure
+void RegistryCloseKey(void* key);
+// A string value (name empty: the key's default value) of at most kMaxSettingText bytes, cut at
+// its first NUL; false for a missing value, another type or a longer one.
+bool RegistryReadText(void* key, aStrd name, aStringMaker* text);
+// Writes a string value, its terminating NUL included in the length.
+bool RegistryWriteText(void* key, aStrd name, aStrd text);

@@ -1,3 +1,5 @@
+// The application object's system calls natively: the program's name; no version resource, no
+// registry (settings keep their defaults), no help, and no message loop to end.
 #include <unistd.h>
 
 #include "shell/App.h"
@@ -8,3 +10,17 @@ aStrd ExecutableName() {
   if (n <= 0 || n >= 4096) return aStrd();
   return TempCopy(aStrd(name.data, static_cast<int32_t>(n)));
 }
+
+bool ReadVersionInfo(aStrd, aVersionInfo* info) {
+  *info = aVersionInfo();
+  return false;
+}
+
+void* RegistryCurrentUser() { return nullptr; }
+void* RegistryOpenKey(void*, aStrd) { return nullptr; }
+void RegistryCloseKey(void*) {}
+bool RegistryReadText(void*, aStrd, aStringMaker*) { return false; }
+bool RegistryWriteText(void*, aStrd, aStrd) { return false; }
+
+void SystemHelp(aStrd, uint32_t, aStrd) {}
+void SystemQuit() {}

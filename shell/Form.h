@@ -129,6 +129,7 @@ class aWinForm {
   // Without a display a top-level window is not made and the form stays a model.
   bool CreateFormWindow(int32_t kind);
   void* Window() const { return window; }
+  int32_t WindowKind() const { return window ? windowKind : kFormNoWindow; }
 
   // Adds a component; returns its index. Its names and texts are copied. Components may be added
   // before or after the form's aForm is made; those added after are registered as they come.
@@ -199,8 +200,11 @@ class aWinForm {
   aWinForm(const aWinForm&) = delete;
   aWinForm& operator=(const aWinForm&) = delete;
   aStrd Keep(aStrd text);
+  // Only a top-level window has a placement of its own; a message-only one keeps the model's.
+  bool TopLevel() const { return window && windowKind == kFormTopLevel; }
 
   void* window = nullptr;
+  int32_t windowKind = kFormNoWindow;
   void* fontHandle = nullptr;
   int32_t alignSuspended = 0;
   tArray<char*> kept;
@@ -262,6 +266,11 @@ class aForm {
   // Offers a key to the graphic controls of the form in order; true when one took it.
   bool OfferKey(int32_t key, int32_t shift);
 
+  // Called by the form: a component was added after construction, the form was shown or resized.
+  void AddedComponent(int32_t index);
+  void FirstShow();
+  void Resized();
+
   aWinForm& form;
   aClEntry key;
   aClEntry position;
@@ -299,6 +308,10 @@ class aForm {
   aForm(const aForm&) = delete;
   aForm& operator=(const aForm&) = delete;
   void Unbind();
+  void AddTexts(int32_t component);
+  void AddSplitter(int32_t component);
+  void ApplyText(const aCtlEntry& entry);
+  void MoveDocked(int32_t parent, int32_t side);
   bool bound;
 };
 
@@ -306,3 +319,15 @@ class aForm {
 void ScreenSize(int32_t* width, int32_t* height);
 // The current shift state (kShift... bits); platform.
 int32_t KeyShiftState();
+
+// The window calls behind aWinForm, one per job; Form_win.cpp makes them for real, natively there
+// are no windows.
+void* FormWindowCreate(aWinForm& form, int32_t kind);
+void FormWindowDestroy(void* window, void* font);
+void FormWindowShow(void* window, bool show);
+void FormWindowSetText(void* window, aStrd text);
+void FormWindowSetPlacement(void* window, const aFormRect& rect, int32_t state, bool visible);
+bool FormWindowGetPlacement(void* window, aFormRect* rect, int32_t* state);
+// Makes the font, gives it to the window and its children and frees oldFont; the new handle.
+void* FormWindowSetFont(void* window, const aFormFont& font, void* oldFont);
+void FormWindowScaleChildren(void* window, int32_t numerator, int32_t denominator);

@@ -128,6 +128,18 @@ TEST_F(EntryTree, SetValueKeepsTheOldContent) {
   EXPECT_EQ("1 1 0", S(arr.Text()));
 }
 
+TEST_F(EntryTree, AChildOfAnEntryWithoutANodeHasNoneAndLandsNowhere) {
+  int items[] = {1, 2};
+  aClEntry none;
+  aClEntry plain(none, "orphan-plain");
+  aClEntry value(none, "orphan-value", new aClInt(5, 0, 9), aFlags(1));
+  aClEntry text(none, "orphan-text", "t", aFlags(1));
+  aClEntry array(none, "orphan-array", items, 2, aFlags(1));
+  for (const aClEntry* e : {&plain, &value, &text, &array}) EXPECT_EQ(nullptr, e->node);
+  for (const char* key : {"orphan-plain", "orphan-value", "orphan-text", "orphan-array"})
+    EXPECT_EQ(nullptr, FindChild(RootNode(), key)) << key;
+}
+
 TEST_F(EntryTree, ChangesBeforeStartReachListenersButNotScriptNorPropagation) {
   aClNode* mid = FindOrCreateChild(base, "mid");
   mid->flags.Set(kNodeActive);
