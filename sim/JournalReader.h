@@ -3,7 +3,7 @@
 //   auto lines = mrvsim::ReadJournal(path);
 //   EXPECT_THAT(mrvsim::Calls(lines, "ps"), ElementsAre("GetReady", "GetBoard 0", ...));
 //
-// A line is  <source> <pid> <object> <operation> <in arguments...> = <result> [-> <outs...>]
+// A line is  <source> <pid> <tid> <object> <operation> <in arguments...> = <result> [-> <outs...>]
 // with texts in double quotes (\" and \\ escaped). Header only, standard C++ only.
 #pragma once
 
@@ -17,6 +17,7 @@ namespace mrvsim {
 struct JournalEntry {
   std::string source;  // "ps" or "drv"
   unsigned long pid = 0;
+  unsigned long tid = 0;          // the calling thread (GetCurrentThreadId)
   std::string object;             // "server1", "tl2", "fifo1"; "-" for the driver
   std::string op;                 // "TLineSetState", "vdc_register", "Destroy"
   std::vector<std::string> args;  // in arguments; texts without their quotes
@@ -56,17 +57,18 @@ inline std::vector<std::string> SplitJournalTokens(const std::string& line) {
 // False for a line that is not a journal line.
 inline bool ParseJournalLine(const std::string& line, JournalEntry* entry) {
   std::vector<std::string> t = SplitJournalTokens(line);
-  if (t.size() < 6) return false;
+  if (t.size() < 7) return false;
   JournalEntry e;
   e.source = t[0];
   e.pid = std::strtoul(t[1].c_str(), nullptr, 10);
-  e.object = t[2];
-  e.op = t[3];
-  size_t i = 4;
+  e.tid = std::strtoul(t[2].c_str(), nullptr, 10);
+  e.object = t[3];
+  e.op = t[4];
+  size_t i = 5;
   // An argument that is a quoted "=" cannot end the list: quoted texts were unquoted above,
   // so find the last "=" that is followed by the result.
   size_t eq = t.size();
-  for (size_t k = 4; k + 1 < t.size(); ++k)
+  for (size_t k = 5; k + 1 < t.size(); ++k)
     if (t[k] == "=" && (k + 2 == t.size() || t[k + 2] == "->")) eq = k;
   if (eq == t.size()) return false;
   for (; i < eq; ++i) e.args.push_back(t[i]);

@@ -16,79 +16,76 @@ std::string Narrow(const wchar_t* text) {
 }
 
 JournalLine::JournalLine(const char* source, const std::string& object, const char* operation) {
-  char pid[32];
-  std::snprintf(pid, sizeof pid, "%lu", GetCurrentProcessId());
-  line_ = source;
-  Add(pid);
-  Add(object.empty() ? "-" : object);
-  Add(operation);
+  char ids[48];
+  std::snprintf(ids, sizeof ids, " %lu %lu ", GetCurrentProcessId(), GetCurrentThreadId());
+  head_ = source;
+  head_ += ids;
+  head_ += object.empty() ? "-" : object;
+  head_ += ' ';
+  head_ += operation;
 }
 
-void JournalLine::Add(const std::string& token) {
-  line_ += ' ';
-  line_ += token;
-}
+namespace {
 
-JournalLine& JournalLine::Arg(long value) {
-  Add(std::to_string(value));
-  return *this;
-}
-
-JournalLine& JournalLine::Real(double value) {
+std::string RealText(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.15g", value);
-  Add(text);
-  return *this;
+  return text;
 }
 
+void Append(std::string* to, const std::string& token) {
+  *to += ' ';
+  *to += token;
+}
+
+}  // namespace
+
+JournalLine& JournalLine::Arg(long value) { return Word(std::to_string(value)); }
+
+JournalLine& JournalLine::Real(double value) { return Word(RealText(value)); }
+
 JournalLine& JournalLine::Text(const std::string& value) {
-  std::string q = "\"";
+  std::string q = "\"", plain;
   for (char c : value) {
-    if (c == '"' || c == '\\') q += '\\';
     if (c == '\n' || c == '\r') c = ' ';
+    if (c == '"' || c == '\\') q += '\\';
     q += c;
+    plain += c;
   }
   q += '"';
-  Add(q);
+  Append(&args_, q);
+  plain_.push_back(plain);
   return *this;
 }
 
 JournalLine& JournalLine::Text(const wchar_t* value) { return Text(Narrow(value)); }
 
 JournalLine& JournalLine::Word(const std::string& value) {
-  Add(value.empty() ? "-" : value);
+  std::string token = value.empty() ? "-" : value;
+  Append(&args_, token);
+  plain_.push_back(token);
   return *this;
 }
 
 JournalLine& JournalLine::Result(long value) {
-  Add("=");
-  return Arg(value);
+  result_ = std::to_string(value);
+  return *this;
 }
 
 JournalLine& JournalLine::Hresult(long value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  Add("=");
-  Add(text);
+  result_ = text;
   return *this;
 }
 
-JournalLine& JournalLine::Out(long value) {
-  if (!outs_) Add("->");
-  outs_ = true;
-  return Arg(value);
-}
+JournalLine& JournalLine::Out(long value) { return OutWord(std::to_string(value)); }
 
-JournalLine& JournalLine::OutReal(double value) {
-  if (!outs_) Add("->");
-  outs_ = true;
-  return Real(value);
-}
+JournalLine& JournalLine::OutReal(double value) { return OutWord(RealText(value)); }
 
 JournalLine& JournalLine::OutWord(const std::string& value) {
-  if (!outs_) Add("->");
-  outs_ = true;
-  return Word(value);
+  Append(&outs_, value.empty() ? "-" : value);
+  return *this;
 }
 
 void JournalLine::Write() {
@@ -100,7 +97,9 @@ void JournalLine::Write() {
       CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
-  std::string text = line_ + "\n";
+  std::string text = head_ + args_ + " = " + result_;
+  if (!outs_.empty()) text += " ->" + outs_;
+  text += "\n";
   DWORD written = 0;
   WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   CloseHandle(h);

@@ -2,17 +2,20 @@
 // variable MRV_SIM_JOURNAL names (nothing is written without it). Several processes may append
 // to one file; each line is written with a single append.
 //
-//   <source> <pid> <object> <operation> <in arguments...> = <result> [-> <out values...>]
+//   <source> <pid> <tid> <object> <operation> <in arguments...> = <result> [-> <out values...>]
 //
-// source "ps" (Play Server) or "drv" (driver library); object the Play Server object's name
-// ("server1", "tl2", "fifo1") or "-"; texts in double quotes with \" and \\ escaped.
-// sim/JournalReader.h reads it back.
+// source "ps" (Play Server) or "drv" (driver library); pid and tid the calling process and
+// thread; object the Play Server object's name ("server1", "tl2", "fifo1") or "-"; texts in
+// double quotes with \" and \\ escaped. sim/JournalReader.h reads it back.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mrvsim {
 
+// One line, put together while the call runs: arguments, result and out values may come in any
+// order and are written in the order above.
 class JournalLine {
  public:
   JournalLine(const char* source, const std::string& object, const char* operation);
@@ -26,12 +29,14 @@ class JournalLine {
   JournalLine& Out(long value);
   JournalLine& OutReal(double value);
   JournalLine& OutWord(const std::string& value);
+  // The in arguments so far as the reader gives them back (texts without quotes): what the
+  // settings' call patterns compare.
+  const std::vector<std::string>& Arguments() const { return plain_; }
   void Write();
 
  private:
-  void Add(const std::string& token);
-  std::string line_;
-  bool outs_ = false;
+  std::string head_, args_, result_, outs_;
+  std::vector<std::string> plain_;
 };
 
 // Wide text to UTF-8.

@@ -312,13 +312,19 @@ int DriverCall(DriverEntry entry, int count, const int* args) {
   std::shared_ptr<const Settings> s = CurrentSettings();
   JournalLine line("drv", "-", kNames[entry]);
   for (int i = 0; i < count; ++i) line.Arg(args[i]);
+  CallRules rules = s->ForCall(kNames[entry], line.Arguments());
+  // The delay comes before the board's lock: other threads and processes go on meanwhile.
+  if (rules.delayMs > 0) Sleep(static_cast<DWORD>(rules.delayMs));
   long result = 0;
-  if (!s->Fails(kNames[entry], &result)) {
+  if (rules.fails) {
+    result = rules.failure;
+  } else {
     BoardView& view = TheBoard();
     if (SharedBoard* b = view.Enter(*s)) {
       result = Answer(entry, args, b, *s);
       view.Leave();
     }
+    if (rules.forced) result = rules.result;
   }
   line.Result(result).Write();
   return static_cast<int>(result);

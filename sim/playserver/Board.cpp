@@ -10,9 +10,23 @@ Board::Board() : Counted("board") {}
 HRESULT Board::QueryInterface(REFIID iid, void** out) {
   IMrvBoard* me = this;
   IMrvPlay* play = this;
-  return Answer(
-      this, iid, out,
-      {{&IID_IUnknown, me}, {&IID_IDispatch, me}, {&IID_IMrvBoard, me}, {&IID_IMrvPlay, play}});
+  auto answer = [&] {
+    return Answer(
+        this, iid, out,
+        {{&IID_IUnknown, me}, {&IID_IDispatch, me}, {&IID_IMrvBoard, me}, {&IID_IMrvPlay, play}});
+  };
+  // Only the query for the play service is a call of the board's client worth a journal line
+  // and a setting; COM's own queries (IUnknown, IMarshal, ...) would drown the journal.
+  bool service = iid == IID_IMrvPlay || iid == IID_IMrvFifo;
+  if (!service) return answer();
+  Call c(this, "QueryInterface");
+  c.Line().Word(iid == IID_IMrvPlay ? "IMrvPlay" : "IMrvFifo");
+  HRESULT hr;
+  if (out) *out = nullptr;
+  if (c.Injected(&hr)) return c.End(hr);
+  hr = answer();
+  c.Line().OutWord(out && *out ? Name() : "null");
+  return c.End(hr);
 }
 
 HRESULT Board::BoardGetIndex(LONG* index) {
@@ -21,8 +35,8 @@ HRESULT Board::BoardGetIndex(LONG* index) {
   if (c.Injected(&hr)) return c.End(hr);
   if (!index) return c.End(E_POINTER);
   *index = 0;
-  c.Line().Hresult(S_OK).Out(0).Write();
-  return S_OK;
+  c.Line().Out(0);
+  return c.End(S_OK);
 }
 
 HRESULT Board::CreateFifo(LONG size, LONG blockSize, LONG* options, IMrvFifo** fifo) {
@@ -39,8 +53,8 @@ HRESULT Board::CreateFifo(LONG size, LONG blockSize, LONG* options, IMrvFifo** f
   if (size <= 0 || blockSize <= 0) return c.End(E_INVALIDARG);
   Fifo* made = new Fifo(size, blockSize);
   *fifo = made;
-  c.Line().Hresult(S_OK).OutWord(made->Name()).Write();
-  return S_OK;
+  c.Line().OutWord(made->Name());
+  return c.End(S_OK);
 }
 
 // --- FIFO
@@ -58,8 +72,8 @@ HRESULT Fifo::GetFifoState(LONG* state) {
   if (c.Injected(&hr)) return c.End(hr);
   if (!state) return c.End(E_POINTER);
   *state = state_;
-  c.Line().Hresult(S_OK).Out(state_).Write();
-  return S_OK;
+  c.Line().Out(state_);
+  return c.End(S_OK);
 }
 
 HRESULT Fifo::SetFifoState(LONG state) {
@@ -75,6 +89,8 @@ HRESULT Fifo::SetFifoState(LONG state) {
 
 HRESULT Fifo::Reserved(const char* name) {
   Call c(this, name);
+  HRESULT hr;
+  if (c.Injected(&hr)) return c.End(hr);
   return c.End(E_NOTIMPL);
 }
 
@@ -141,8 +157,8 @@ HRESULT Fifo::RequestSpace(LONG bytes, LONG flags, LONG* freeBytes, LONG* capaci
   if (capacity) *capacity = cap;
   if (room) *room = fits;
   if (queuedFrames) *queuedFrames = queuedFrames_;
-  c.Line().Hresult(S_OK).Out(free).Out(cap).Out(fits).Out(queuedFrames_).Write();
-  return S_OK;
+  c.Line().Out(free).Out(cap).Out(fits).Out(queuedFrames_);
+  return c.End(S_OK);
 }
 
 }  // namespace mrvsim

@@ -54,10 +54,11 @@ ULONG Counted::Drop() {
 }
 
 bool CreationFails(const char* op, void** out, HRESULT* hr) {
-  long r;
-  if (!CurrentSettings()->Fails(op, &r)) return false;
+  CallRules rules = CurrentSettings()->ForCall(op, std::vector<std::string>());
+  if (rules.delayMs > 0) Sleep(static_cast<DWORD>(rules.delayMs));
+  if (!rules.fails) return false;
   if (out) *out = nullptr;
-  *hr = static_cast<HRESULT>(r);
+  *hr = static_cast<HRESULT>(rules.failure);
   JournalLine("ps", "-", op).Hresult(*hr).Write();
   return true;
 }

@@ -90,32 +90,37 @@ T* Self(IUnknown* p) {
 // The journal name of p: an object's name, "null" or "foreign".
 std::string NameOf(IUnknown* p);
 
-// One operation: the lock, the settings, the journal line and an injected failure.
+// One operation: the settings, the journal line, the rules that hit the call and the lock.
 class Call {
  public:
   Call(const Counted* object, const char* op)
-      : guard_(ServerLock()),
-        settings_(CurrentSettings()),
-        line_("ps", object->Name(), op),
-        op_(op) {}
+      : settings_(CurrentSettings()), line_("ps", object->Name(), op), op_(op) {}
   JournalLine& Line() { return line_; }
   const Settings& Config() const { return *settings_; }
-  bool Injected(HRESULT* hr) const {
-    long r;
-    if (!settings_->Fails(op_, &r)) return false;
-    *hr = static_cast<HRESULT>(r);
+  // Called once the in arguments are journalled, before the work: waits out "delay." without
+  // the lock (other threads' calls go on meanwhile), takes the lock, and answers true with *hr
+  // when "fail." says the call fails without working.
+  bool Injected(HRESULT* hr) {
+    rules_ = settings_->ForCall(op_, line_.Arguments());
+    if (rules_.delayMs > 0) Sleep(static_cast<DWORD>(rules_.delayMs));
+    guard_.lock();
+    if (!rules_.fails) return false;
+    *hr = static_cast<HRESULT>(rules_.failure);
     return true;
   }
+  // Journals and answers hr, or the result that "result." puts in its place (out values stay).
   HRESULT End(HRESULT hr) {
+    if (rules_.forced && !rules_.fails) hr = static_cast<HRESULT>(rules_.result);
     line_.Hresult(hr).Write();
     return hr;
   }
 
  private:
-  std::lock_guard<std::recursive_mutex> guard_;
+  std::unique_lock<std::recursive_mutex> guard_{ServerLock(), std::defer_lock};
   std::shared_ptr<const Settings> settings_;
   JournalLine line_;
   const char* op_;
+  CallRules rules_;
 };
 
 // QueryInterface from a table of the interfaces an object gives; kSelf answers the object.
@@ -142,7 +147,8 @@ HRESULT Answer(T* object, REFIID iid, void** out,
 HRESULT ReadFailure(MediaRead r);
 
 // "fail.CreateServer" and "fail.CreateMovie" stand for a Play Server that cannot be reached:
-// true (with *out null and the failure journalled) when the settings make op fail.
+// true (with *out null and the failure journalled) when the settings make this attempt fail.
+// "delay." applies to creation too; "result." does not.
 bool CreationFails(const char* op, void** out, HRESULT* hr);
 
 }  // namespace mrvsim

@@ -37,8 +37,8 @@ HRESULT Movie::MovieGetInfo(LONG stream, LONG flags, LONG* width, LONG* height, 
   *seconds = opened_ ? info_.seconds : 0;
   if (frameRate) *frameRate = opened_ ? info_.frameRate : 0;
   hr = opened_ ? S_OK : E_UNEXPECTED;
-  c.Line().Hresult(hr).Out(*width).Out(*height).OutReal(*seconds).Write();
-  return hr;
+  c.Line().Out(*width).Out(*height).OutReal(*seconds);
+  return c.End(hr);
 }
 
 HRESULT CreateMovie(REFIID iid, void** out) {

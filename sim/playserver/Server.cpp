@@ -24,8 +24,8 @@ HRESULT Server::GetReady(LONG* ready) {
   if (c.Injected(&hr)) return c.End(hr);
   if (!ready) return c.End(E_POINTER);
   *ready = static_cast<LONG>(c.Config().Int("ready", 1));
-  c.Line().Hresult(S_OK).Out(*ready).Write();
-  return S_OK;
+  c.Line().Out(*ready);
+  return c.End(S_OK);
 }
 
 HRESULT Server::GetScreenSize(LONG board, LONG* width, LONG* height, LONG flags) {
@@ -38,8 +38,8 @@ HRESULT Server::GetScreenSize(LONG board, LONG* width, LONG* height, LONG flags)
   if (board != 0) return c.End(E_INVALIDARG);
   *width = static_cast<LONG>(c.Config().Int("screen.width", 720));
   *height = static_cast<LONG>(c.Config().Int("screen.height", 576));
-  c.Line().Hresult(S_OK).Out(*width).Out(*height).Write();
-  return S_OK;
+  c.Line().Out(*width).Out(*height);
+  return c.End(S_OK);
 }
 
 HRESULT Server::GetFilmSuperClip(LONG kind, LONG mode, IMrvPlaySuperClip** clip) {
@@ -51,8 +51,8 @@ HRESULT Server::GetFilmSuperClip(LONG kind, LONG mode, IMrvPlaySuperClip** clip)
   if (!clip) return c.End(E_POINTER);
   SuperClip* made = new SuperClip;
   *clip = made;
-  c.Line().Hresult(S_OK).OutWord(made->Name()).Write();
-  return S_OK;
+  c.Line().OutWord(made->Name());
+  return c.End(S_OK);
 }
 
 HRESULT Server::GetBoard(LONG index, IMrvBoard** board) {
@@ -66,8 +66,8 @@ HRESULT Server::GetBoard(LONG index, IMrvBoard** board) {
   if (!board_) board_ = new Board;
   board_->Add();
   *board = board_;
-  c.Line().Hresult(S_OK).OutWord(board_->Name()).Write();
-  return S_OK;
+  c.Line().OutWord(board_->Name());
+  return c.End(S_OK);
 }
 
 HRESULT Server::CreateAVTimeline(LONG flags, LONG videoBytes, LONG audioBytes, LONG dataBytes,
@@ -81,8 +81,8 @@ HRESULT Server::CreateAVTimeline(LONG flags, LONG videoBytes, LONG audioBytes, L
   if (videoBytes <= 0 || audioBytes <= 0 || dataBytes <= 0) return c.End(E_INVALIDARG);
   Timeline* made = new Timeline;
   *timeline = made;
-  c.Line().Hresult(S_OK).OutWord(made->Name()).Write();
-  return S_OK;
+  c.Line().OutWord(made->Name());
+  return c.End(S_OK);
 }
 
 HRESULT CreateServer(REFIID iid, void** out) {

@@ -25,8 +25,8 @@ HRESULT SuperClip::ClipGetDuration(double* seconds) {
   if (c.Injected(&hr)) return c.End(hr);
   if (!seconds) return c.End(E_POINTER);
   *seconds = Seconds();
-  c.Line().Hresult(S_OK).OutReal(*seconds).Write();
-  return S_OK;
+  c.Line().OutReal(*seconds);
+  return c.End(S_OK);
 }
 
 HRESULT SuperClip::ClipAddMovie(IMrvPlayMovie* movie) {
@@ -73,8 +73,8 @@ HRESULT SuperClip::ClipGetSize(LONG* width, LONG* height) {
   if (!width || !height) return c.End(E_POINTER);
   *width = items_.empty() ? 0 : items_[0].width;
   *height = items_.empty() ? 0 : items_[0].height;
-  c.Line().Hresult(S_OK).Out(*width).Out(*height).Write();
-  return S_OK;
+  c.Line().Out(*width).Out(*height);
+  return c.End(S_OK);
 }
 
 }  // namespace mrvsim

@@ -66,8 +66,8 @@ HRESULT Timeline::TLineGetActivity(double* activity) {
   bool running = state_ == 4 && Played(Clock()) < duration_ - start_;
   // "activity" lets a test put the value near the engine's threshold.
   *activity = running ? c.Config().Real("activity", 1.0) : 0.0;
-  c.Line().Hresult(S_OK).OutReal(*activity).Write();
-  return S_OK;
+  c.Line().OutReal(*activity);
+  return c.End(S_OK);
 }
 
 HRESULT Timeline::TLineAddSuperClip(IMrvPlaySuperClip* clip) {
