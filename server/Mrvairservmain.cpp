@@ -1,0 +1,123 @@
+// The server's entry point, its hidden main form and its message loop.
+#include "server/Mrvairservmain.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <exception>
+
+#include "shell/App.h"
+#include "shell/MessageBox.h"
+#include "server/Registration.h"
+#include "server/ServerModule.h"
+
+const char kMainFormCaption[] = "MrvAirServerMainForm";
+
+namespace {
+
+bool startedByClient = false;
+
+aFormRect MainFormRect() {
+  aFormRect r;
+  r.left = 334;
+  r.top = 202;
+  r.right = 334 + 474;
+  r.bottom = 202 + 310;
+  return r;
+}
+
+// WM_CLOSE is the request to terminate; everything else is the form's own.
+bool MainFormMessage(void*, uint32_t message, uintptr_t, intptr_t, intptr_t* result) {
+  if (message != WM_CLOSE) return false;
+  Application().Terminate();
+  *result = 0;
+  return true;
+}
+
+void RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (Application().HandleMessage(msg.message, msg.wParam, msg.lParam)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// The form framework's font for this form: "MS Sans Serif", 11 pixels high (8 points).
+aFormFont MainFormFont() {
+  aFormFont f;
+  f.face.Assign("MS Sans Serif");
+  f.size = 8;
+  return f;
+}
+
+}  // namespace
+
+TMrvAirServerMainForm::TMrvAirServerMainForm()
+    : aWinForm("MrvAirServerMainForm", kMainFormCaption, MainFormRect()),
+      state(*this),
+      board(),
+      engine() {
+  SetFont(MainFormFont());
+  onWindowMessage = MainFormMessage;
+  onWindowMessageData = this;
+  CreateFormWindow(kFormMessageOnly);
+  // The form is never shown: nothing calls Show().
+  LoadSettings();
+}
+
+TMrvAirServerMainForm::~TMrvAirServerMainForm() = default;
+
+bool AutomationWarning(void*) {
+  if (!startedByClient) return true;
+  int answer = SystemMessageBox(
+      "There are still active automation objects in this application. One or more clients may "
+      "have references to these objects, so closing this application may cause those clients to "
+      "fail.\n\nAre you sure you want to close this application?",
+      "Automation Warning", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL);
+  return answer == IDYES;
+}
+
+int ServerMain(const char* commandLine) {
+  uint32_t switches = ServerSwitches(commandLine);
+  if (switches & kSwitchRegServer) {
+    RegisterServer();
+    return 0;
+  }
+  if (switches & kSwitchUnregServer) {
+    UnregisterServer();
+    return 0;
+  }
+  startedByClient = (switches & kSwitchAutomation) != 0;
+  if (!(switches & (kSwitchAutomation | kSwitchEmbedding))) RegisterServer();
+  InitServerModule(GetCurrentThreadId(), startedByClient);
+  // Messages posted to the thread (the quit of the last release) need its queue.
+  MSG peek;
+  PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE);
+
+  RegisterServerClassObject();
+  Application().AddTerminateProc(AutomationWarning, nullptr);
+  TMrvAirServerMainForm* mainForm = new TMrvAirServerMainForm;
+  // TODO(log window): the operator log window TLogForm is created here once log/ provides it.
+  RunMessageLoop();
+
+  // No new activation, and no call through an existing object reaches the engine from here on:
+  // the engine clears its pointer first thing in its destructor.
+  RevokeServerClassObject();
+  delete mainForm;
+  return 0;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  int code = 0;
+  try {
+    code = ServerMain(GetCommandLineA());
+  } catch (const std::exception& e) {
+    SystemMessageBox(e.what(), "mrvairserver", MB_OK | MB_ICONERROR);
+  } catch (...) {
+    SystemMessageBox("Unexpected failure", "mrvairserver", MB_OK | MB_ICONERROR);
+  }
+  CoUninitialize();
+  return code;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The hidden main form and the process's start-up and ending.
+//
+// Start-up: the main thread's apartment, the switches (a registration run ends there), the class
+// object for clients, the termination check, the main form (which builds the board binding and
+// the engine), the log window, the message loop. Ending: the loop ends on the last release of a
+// client-started server, or when the application terminates; the class object is withdrawn
+// before the forms go, and the engine clears its pointer before it goes, so no call reaches a
+// destroyed engine.
+
+#include "board/Mrvinter.h"
+#include "engine/Mrvservprepare.h"
+#include "shell/Form.h"
+
+// No controls and no events: it owns, in this order, its form state, the board binding and the
+// engine, and is destroyed in the reverse order (the engine first). Its window is message-only,
+// so it needs no display; a WM_CLOSE sent to it asks the application to terminate.
+class TMrvAirServerMainForm : public aWinForm {
+ public:
+  // Builds the members in order (the binding may ask the operator about the driver version, and
+  // may end the process), then loads the program's settings.
+  TMrvAirServerMainForm();
+  ~TMrvAirServerMainForm() override;
+
+  aForm state;
+  MirvaneInterface board;
+  MrvServPrepare engine;
+};
+
+// The main form's caption, by which a tool finds its message-only window (FindWindowEx with
+// HWND_MESSAGE) to ask the server to close.
+extern const char kMainFormCaption[];
+
+// The termination check: with switch AUTOMATION, asks the operator whether to close although
+// clients may still use the server (Yes closes); otherwise agrees.
+bool AutomationWarning(void* userData);
+
+// The whole program for the command line; the exit code.
+int ServerMain(const char* commandLine);
