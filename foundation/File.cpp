@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/Bytes.h"
 #include "shell/ApiError.h"
 #include "shell/Messages.h"
 
@@ -149,8 +150,7 @@ bool aFile::ReadAhead(void* buffer, int32_t count, int32_t* got) {
 uint32_t aFile::ReadU32() {
   unsigned char b[4];
   if (!Read(b, 4)) return 0;
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  return LoadU32LE(b);
 }
 
 bool aFile::Seek(uint64_t to) {

@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
+#include "foundation/Bytes.h"
 
 // --- aStrd -----------------------------------------------------------------------------------
 
