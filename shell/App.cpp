@@ -334,12 +334,14 @@ bool AcceptsSettingText(const aClValue* value, aStrd text) {
     return IntInRange(t, i->minimum, i->maximum);
   }
   if (const aClArray* a = dynamic_cast<const aClArray*>(value)) {
-    aScanString scan(text);
+    // Words as the array reads them: runs of bytes above 32, anything else between them.
     int32_t words = 0;
-    for (scan.SkipSpaces(); scan.Remaining() > 0; scan.SkipSpaces()) {
-      int32_t start = scan.pos;
-      scan.SkipWord();
-      if (!IntInRange(text.Sub(start, scan.pos - start), INT32_MIN, INT32_MAX)) return false;
+    for (int32_t i = 0;;) {
+      while (i < text.length && static_cast<signed char>(text.data[i]) <= 32) i++;
+      if (i >= text.length) break;
+      int32_t start = i;
+      while (i<text.length&& static_cast<signed char>(text.data[i])> 32) i++;
+      if (!IntInRange(text.Sub(start, i - start), INT32_MIN, INT32_MAX)) return false;
       words++;
     }
     return a->items.length == 0 || words == a->items.length;
