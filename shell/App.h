@@ -5,15 +5,17 @@
 // the shell reaches the program's handlers. One per process, created on first use (the first
 // aForm makes it).
 //
-// The tree below "Application" (all active, so that a change anywhere reaches every deferred
-// listener):
+// The tree below "Application". Every node from "Application" down to the settings is active, so
+// that a change of a setting reaches the deferred listeners (the forms' handlers); hooks are not,
+// and a call of one reaches its own listeners only.
 //   "RootKey"                    the top of every registry path, itself no part of one
 //     program key                "Software\" + the version resource's "RootKey", or
 //                                "Software\Halvern-Ost\" + the program's base name
 //       "Language", "Scale", "Font"   per-user values
 //       one key per form              (shell/Form.h), with "Position" and the form's settings
 //     "KeyLoad", "KeySave"       hooks called with the entry whose subtree is walked
-//   "CallHelp" ... "CallDlog"    hooks called with one text
+//   "CallHelp" ... "CallDlog"    hooks called with one text; "CallMess" and "CallDlog" have no
+//                                handler of the shell's
 
 #include <cstdint>
 

@@ -185,6 +185,11 @@ aWinForm::aWinForm(aStrd name_, aStrd caption_, const aFormRect& rect_, int32_t 
 }
 
 aWinForm::~aWinForm() {
+  // The derived form is gone by now: the messages that destroying the window sends must not
+  // reach its handlers.
+  onWindowMessage = nullptr;
+  onShow = nullptr;
+  onResize = nullptr;
   if (window || fontHandle) FormWindowDestroy(window, fontHandle);
   for (int32_t i = 0; i < kept.Count(); i++) delete[] kept[i];
 }

@@ -44,9 +44,10 @@ struct aFormFont {
 // Reads a "Font" setting over base: '"face",size,chCHARSET,Bold Italic', every part after the face
 // optional. A doubled quote inside the face stands for one quote; a text that does not begin with
 // a quote leaves the face of base; size is limited to 4..100 (default 8), the character set to
-// 0..255 (default 1); the style words are any case, with blanks between. Returns false and leaves
-// *out as base with size 8, character set 1 and no style when the text is malformed: an
-// unterminated quote, a part that is not one of these.
+// 0..255 (default 1); the style words are any case, with blanks between. Reading stops at the
+// first part that is none of these, and what follows keeps its default. A face whose closing
+// quote is missing is no face at all: false, *out being base with size 8, character set 1 and no
+// style.
 bool ParseFontText(aStrd text, const aFormFont& base, aFormFont* out);
 
 enum {
