@@ -118,12 +118,26 @@ struct aDockControl {
   aStrd name;  // kept by the form; a splitter's stored value is named after it
 };
 
+// What a form is designed with. The form's aForm reads all of it when it is made (the font
+// becomes the template of the first form, the buttons decide how a saved state is restored), so
+// it is given to the form's constructor rather than set afterwards.
+struct aFormDesign {
+  // Not an aggregate, so that a braced rectangle still means the rectangle constructor.
+  explicit aFormDesign(const aFormRect& rect_) : rect(rect_) {}
+  aFormRect rect;  // the design placement in screen pixels
+  int32_t border = kBorderSizeable;
+  bool minimizeButton = true;
+  bool maximizeButton = true;
+  aFormFont font;
+};
+
 // The form a framework would give. Copying is refused: aForm and windows point at it.
 class aWinForm {
  public:
   // name: the component name, also the form's registry sub-key ("LogForm"); caption may be a
   // "#" text. rect: the design placement in screen pixels.
   aWinForm(aStrd name, aStrd caption, const aFormRect& rect, int32_t border = kBorderSizeable);
+  aWinForm(aStrd name, aStrd caption, const aFormDesign& design);
   virtual ~aWinForm();  // destroys the window, if any
 
   // Makes the window (kFormTopLevel or kFormMessageOnly), hidden; true when one exists after.

@@ -242,6 +242,43 @@ TEST(FormFont, TheFontTextIsReadByItsGrammar) {
 
 class FormState : public SettingsTest {};
 
+TEST_F(FormState, AFormsKeyLandsUnderTheProgramKeyWithItsDesignPlacement) {
+  aFormDesign design(Rect(11, 12, 311, 212));
+  design.font.face.Assign("Design Face");
+  design.font.size = 10;
+  aWinForm form("KeyedForm", "", design);
+  aForm state(form);
+  aClNode* key = state.Key().node;
+  ASSERT_NE(nullptr, key);
+  EXPECT_EQ(App().programKey.node, key->parent);
+  EXPECT_EQ("KeyedForm", Str(key->key.text));
+  EXPECT_TRUE(key->flags.Test(kNodeActive) && key->flags.Test(kNodeRegistryKey));
+  ASSERT_EQ(key, state.position.node->parent);
+  EXPECT_TRUE(state.position.node->flags.Test(kNodePerUser));
+  EXPECT_EQ("11 12 311 212 0 0", Str(state.position.Text()));
+  // The first form's design font is the template (ctest runs each test in a process of its own;
+  // in a run of all tests together an earlier form was first).
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
+    EXPECT_EQ("Design Face", Str(aForm::FontTemplate().face.View()));
+    EXPECT_EQ(10, aForm::FontTemplate().size);
+  }
+  EXPECT_TRUE(form.font.Equals(aForm::FontTemplate()));
+  // A setting of the form's own hangs under its key and is stored per user.
+  aClEntry folder = state.AddSetting("Folder", "C:\\logs\\");
+  EXPECT_EQ(key, folder.node->parent);
+  EXPECT_TRUE(folder.node->flags.Test(kNodePerUser));
+}
+
+TEST_F(FormState, TheCaptionHookSetsTheMainFormsCaption) {
+  aWinForm main("CaptionMainForm", "Main", Rect(0, 0, 300, 200));
+  aForm mainState(main);
+  aWinForm other("CaptionOtherForm", "Other", Rect(0, 0, 300, 200));
+  aForm otherState(other);
+  CallHook(App().callDMess.node, "Preparing clip 3");
+  EXPECT_EQ("Preparing clip 3", Str(main.Caption()));
+  EXPECT_EQ("Other", Str(other.Caption()));
+}
+
 TEST_F(FormState, TheMainFormTakesTheFontSettingAndOtherFormsCopyIt) {
   aWinForm main("FontMainForm", "", Rect(0, 0, 300, 200));
   main.font.face.Assign("Template Face");
@@ -251,7 +288,7 @@ TEST_F(FormState, TheMainFormTakesTheFontSettingAndOtherFormsCopyIt) {
   aForm otherState(other);
   ASSERT_EQ(&main, Application().mainForm);
   const aFormFont& templ = aForm::FontTemplate();
-  EXPECT_EQ("Template Face", Str(templ.face.View()));
+  EXPECT_TRUE(main.font.Equals(templ));
   EXPECT_TRUE(other.font.Equals(templ)) << Str(other.font.face.View());
 
   int fontCalls = 0;

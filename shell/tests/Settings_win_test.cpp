@@ -234,4 +234,67 @@ TEST_F(Registry, AFontWithAnUnterminatedQuoteGivesTheTemplate) {
   EXPECT_TRUE(form.font.Equals(aForm::FontTemplate())) << Str(form.font.face.View());
 }
 
+TEST_F(Registry, ASavedStateIsRestoredAsTheFormsButtonsAllow) {
+  struct {
+    const char* name;
+    bool minimize, maximize;
+    const char* saved;
+    int32_t state;
+  } cases[] = {
+      {"maximised with a maximise button", true, true, "10 10 310 210 2 0", kWindowStateMaximized},
+      {"maximised without one", true, false, "10 10 310 210 2 0", kWindowStateNormal},
+      {"minimised with a minimise button", true, true, "10 10 310 210 1 0", kWindowStateMinimized},
+      {"minimised without one", false, true, "10 10 310 210 1 0", kWindowStateNormal},
+  };
+  for (auto& c : cases) {
+    WriteText("RegStateForm", "Position", c.saved);
+    aFormDesign design(Rect(0, 0, 100, 100));
+    design.minimizeButton = c.minimize;
+    design.maximizeButton = c.maximize;
+    aWinForm form("RegStateForm", "", design);
+    aForm state(form);
+    EXPECT_EQ(c.state, form.WindowState()) << c.name;
+    EXPECT_EQ("10 10 310 210", RectText(form.NormalRect())) << c.name;
+  }
+}
+
+TEST_F(Registry, TerminatingTheApplicationSavesTheSettings) {
+  static int quits;
+  quits = 0;
+  aApplication& application = Application();
+  auto savedQuit = application.quit;
+  application.quit = [] { quits++; };
+  aWinForm form("RegExitForm", "", Rect(0, 0, 300, 200));
+  aForm state(form);
+  form.Show();
+  form.SetNormalRect(Rect(40, 50, 440, 350));
+  CallHook(App().scale.node, "110");
+  CallHook(App().callExit.node, aStrd());
+  application.quit = savedQuit;
+  EXPECT_EQ(1, quits);
+  EXPECT_FALSE(aClRoot::Get().started);
+  EXPECT_EQ("110", Read("", "Scale").Text());
+  EXPECT_EQ("40 50 480 380 0 1", Read("RegExitForm", "Position").Text());
+}
+
+TEST_F(Registry, WithoutADisplayATopLevelFormIsAModelAndTheHiddenOneHasAWindow) {
+  aWinForm hidden("RegHiddenForm", "RegHiddenForm caption", Rect(0, 0, 300, 200));
+  aForm hiddenState(hidden);
+  aWinForm visible("RegVisibleForm", "", Rect(0, 0, 300, 200));
+  aForm visibleState(visible);
+  ASSERT_TRUE(hidden.CreateFormWindow(kFormMessageOnly));
+  EXPECT_EQ(kFormMessageOnly, hidden.WindowKind());
+  EXPECT_FALSE(visible.CreateFormWindow(kFormTopLevel));
+  EXPECT_EQ(kFormNoWindow, visible.WindowKind());
+  HWND found = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, "RegHiddenForm caption");
+  EXPECT_EQ(hidden.Window(), found);
+  // The caption hook reaches the main form's window.
+  CallHook(App().callDMess.node, "Busy");
+  EXPECT_EQ(hidden.Window(), FindWindowExA(HWND_MESSAGE, nullptr, nullptr, "Busy"));
+  // The model still follows the rules.
+  visible.Show();
+  visible.SetNormalRect(Rect(1, 2, 3, 4));
+  EXPECT_EQ("1 2 3 4", RectText(visible.NormalRect()));
+}
+
 }  // namespace

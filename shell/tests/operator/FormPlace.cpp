@@ -85,8 +85,10 @@ int main() {
     aForm farRightState(farRight);
     // Fixed size and no maximise button: design size, left of the screen moved back until its
     // right is 20, shown normal.
-    aWinForm fixed("FixedForm", "Fixed", {10, 10, 310, 210}, kBorderSingle);
-    fixed.maximizeButton = false;
+    aFormDesign design(aFormRect{10, 10, 310, 210});
+    design.border = kBorderSingle;
+    design.maximizeButton = false;
+    aWinForm fixed("FixedForm", "Fixed", design);
     aForm fixedState(fixed);
     LoadSettings();
     Check("far-right form has a window", farRight.CreateFormWindow(kFormTopLevel) ? "yes" : "no",
