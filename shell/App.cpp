@@ -253,7 +253,9 @@ aStrd aClApp::FileName() const {
 // known before the language is chosen, and the settings exist before the program key is loaded.
 aClAppImplement::aClAppImplement(aClApp& app) : aAppLang(nullptr, &app.pathParts) {
   aApplication& application = Application();
-  application.AddTerminateProc(SaveSettingsProc, nullptr);
+  // Saved only once every other procedure has agreed: a refused termination leaves the program
+  // running with its settings live.
+  application.AddFinalTerminateProc(SaveSettingsProc, nullptr);
   app.callHelp.node->listeners.AddFirst(HelpHandler, &app);
   app.callExit.node->listeners.AddFirst(ExitHandler, &app);
   app.callMessWait.node->listeners.AddFirst(MessageBoxHandler, &app);
@@ -404,6 +406,11 @@ aApplication::aApplication()
 
 void aApplication::AddTerminateProc(aTerminateProc proc, void* userData) {
   terminateProcs.Append({proc, userData});
+}
+
+void aApplication::AddFinalTerminateProc(aTerminateProc proc, void* userData) {
+  aTerminateEntry entry = {proc, userData};
+  terminateProcs.Insert(0, &entry, 1);
 }
 
 void aApplication::RemoveTerminateProc(aTerminateProc proc, void* userData) {

@@ -158,6 +158,10 @@ struct aApplication {
   };
   tArray<aTerminateEntry> terminateProcs;
   void AddTerminateProc(aTerminateProc proc, void* userData);
+  // Asked after every procedure of AddTerminateProc, whenever those were registered: for one that
+  // acts rather than asks (the settings' save), so that it runs only once all the others agreed
+  // and never for a termination that one of them refuses.
+  void AddFinalTerminateProc(aTerminateProc proc, void* userData);
   void RemoveTerminateProc(aTerminateProc proc, void* userData);
   // Runs the procedures; when all agree, ends the message loop (quit). True when it did.
   bool Terminate();

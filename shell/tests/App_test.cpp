@@ -213,6 +213,41 @@ TEST(App, TheExitHookTerminatesWhenEveryProcedureAgrees) {
   application.quit = savedQuit;
 }
 
+TEST(App, AFinalTerminateProcedureRunsOnlyOnceEveryOtherAgreed) {
+  static std::string calls;
+  struct Proc {
+    static bool Save(void*) {
+      calls += "save ";
+      return true;
+    }
+    static bool Refuse(void*) {
+      calls += "refuse ";
+      return false;
+    }
+    static bool Agree(void*) {
+      calls += "agree ";
+      return true;
+    }
+    static void Quit() { calls += "quit"; }
+  };
+  // Registered before and after the final one, as a program may do either.
+  for (bool before : {true, false}) {
+    aApplication application;
+    application.quit = Proc::Quit;
+    if (before) application.AddTerminateProc(Proc::Refuse, nullptr);
+    application.AddFinalTerminateProc(Proc::Save, nullptr);
+    application.AddTerminateProc(Proc::Agree, nullptr);
+    if (!before) application.AddTerminateProc(Proc::Refuse, nullptr);
+    calls.clear();
+    EXPECT_FALSE(application.Terminate());
+    EXPECT_EQ(before ? "agree refuse " : "refuse ", calls);
+    application.RemoveTerminateProc(Proc::Refuse, nullptr);
+    calls.clear();
+    EXPECT_TRUE(application.Terminate());
+    EXPECT_EQ("agree save quit", calls);
+  }
+}
+
 TEST(App, TheDebugAndAboutHooksShowTheirBoxes) {
   ScriptedAnswerer answerer;
   CallHook(App().callDWait.node, "state 3");

@@ -269,7 +269,19 @@ TEST_F(Registry, TerminatingTheApplicationSavesTheSettings) {
   form.Show();
   form.SetNormalRect(Rect(40, 50, 440, 350));
   CallHook(App().scale.node, "110");
+  // A procedure registered after the settings' save refuses first: nothing is saved, and the
+  // settings stay live.
+  static bool agree;
+  agree = false;
+  auto ask = [](void*) { return agree; };
+  application.AddTerminateProc(ask, nullptr);
   CallHook(App().callExit.node, aStrd());
+  EXPECT_EQ(0, quits);
+  EXPECT_TRUE(aClRoot::Get().started);
+  EXPECT_EQ("(missing)", Read("", "Scale").Text());
+  agree = true;
+  CallHook(App().callExit.node, aStrd());
+  application.RemoveTerminateProc(ask, nullptr);
   application.quit = savedQuit;
   EXPECT_EQ(1, quits);
   EXPECT_FALSE(aClRoot::Get().started);
