@@ -234,6 +234,19 @@ TEST_F(Registry, AFontWithAnUnterminatedQuoteGivesTheTemplate) {
   EXPECT_TRUE(form.font.Equals(aForm::FontTemplate())) << Str(form.font.face.View());
 }
 
+TEST_F(Registry, ALoadedLanguageSelectsItselfAndReachesTheFormsTexts) {
+  mrvtest::ProgramInFolder program;
+  program.dir.Write("progGerman.lng", "#RegTest caption\r\nFormular\r\n");
+  aWinForm form("RegLanguageForm", "#RegTest caption;A form", Rect(0, 0, 300, 200));
+  aForm state(form);
+  ASSERT_EQ("A form", Str(form.Caption()));
+  WriteText("", "Language", "German");
+  KeyLoad(App().programKey);
+  EXPECT_EQ("German", Str(App().language.Text()));
+  EXPECT_EQ(1, AppImplement()->FileCount());
+  EXPECT_EQ("Formular", Str(form.Caption()));
+}
+
 TEST_F(Registry, ASavedStateIsRestoredAsTheFormsButtonsAllow) {
   struct {
     const char* name;
