@@ -243,7 +243,7 @@ int32_t SplitterPercent(int32_t size, int32_t client);
 // The form-state helper, a member of the form it serves, made first among them:
 //
 //   class TLogForm : public aWinForm {
-//     aForm state;     // aWinForm is built first, then this
+//     aForm state;     // aWinForm is built first, with its design (aFormDesign), then this
 //     ...              // constructor: AddComponent..., state.AddSetting..., state.Load(),
 //   };                 // CreateFormWindow(kFormTopLevel)
 //
