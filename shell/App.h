@@ -93,7 +93,9 @@ class aClAppImplement : public aAppLang {
 // needed, also when loading. A value that is missing, not a string, longer than
 // kMaxSettingText or not a valid text for its entry (an integer out of its range or not a
 // number, an array text with the wrong number of items or a word that is not a number) leaves
-// the entry as it is. Registry failures are silent.
+// the entry as it is. Registry failures are silent. A walk from a single value handles it in
+// its own key (the path of its parent), never at the top of the hive. Values of the second hive
+// (bit 7) are not handled: no entry of this program has one.
 void KeyLoad(const aClEntry& entry);
 void KeySave(const aClEntry& entry);
 const int32_t kMaxSettingText = 4096;

@@ -234,6 +234,22 @@ TEST_F(Registry, AFontWithAnUnterminatedQuoteGivesTheTemplate) {
   EXPECT_TRUE(form.font.Equals(aForm::FontTemplate())) << Str(form.font.face.View());
 }
 
+TEST_F(Registry, AWalkFromASingleValueHandlesItInItsOwnKey) {
+  aWinForm form("RegSingleForm", "", Rect(0, 0, 300, 200));
+  aForm state(form);
+  aClEntry folder = state.AddSetting("Folder", "C:\\logs\\");
+  KeySave(folder);
+  EXPECT_EQ("C:\\logs\\", Read("RegSingleForm", "Folder").Text());
+  EXPECT_EQ("(missing)", Read("RegSingleForm", "Position").Text());  // only that value
+  HKEY top;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, &top));
+  EXPECT_NE(ERROR_SUCCESS, RegQueryValueExA(top, "Folder", nullptr, nullptr, nullptr, nullptr));
+  RegCloseKey(top);
+  WriteText("RegSingleForm", "Folder", "D:\\other\\");
+  KeyLoad(folder);
+  EXPECT_EQ("D:\\other\\", Str(folder.Text()));
+}
+
 TEST_F(Registry, ALoadedLanguageSelectsItselfAndReachesTheFormsTexts) {
   mrvtest::ProgramInFolder program;
   program.dir.Write("progGerman.lng", "#RegTest caption\r\nFormular\r\n");
