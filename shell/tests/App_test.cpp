@@ -51,6 +51,32 @@ TEST(App, HooksHangUnderTheApplicationEntry) {
   EXPECT_EQ(app.callMessWait.node, FindChild(application, "CallMessWait"));
 }
 
+TEST(App, EveryNodeFromTheApplicationDownToTheSettingsIsActive) {
+  aClApp& app = App();
+  aClNode* application = FindChild(RootNode(), "Application");
+  ASSERT_NE(nullptr, application);
+  EXPECT_TRUE(application->flags.Test(kNodeActive));
+  EXPECT_TRUE(app.rootKey.node->flags.Test(kNodeActive));
+  ASSERT_NE(nullptr, app.programKey.node);
+  EXPECT_EQ(app.rootKey.node, app.programKey.node->parent);
+  EXPECT_TRUE(app.programKey.node->flags.Test(kNodeActive));
+  EXPECT_TRUE(app.programKey.node->flags.Test(kNodeRegistryKey));
+  EXPECT_FALSE(app.programKey.node->flags.Test(kNodePerUser));
+  for (const aClEntry* e : {&app.language, &app.scale, &app.font}) {
+    ASSERT_NE(nullptr, e->node);
+    EXPECT_EQ(app.programKey.node, e->node->parent) << Str(e->node->key.text);
+    EXPECT_TRUE(e->node->flags.Test(kNodeActive)) << Str(e->node->key.text);
+    EXPECT_TRUE(e->node->flags.Test(kNodePerUser)) << Str(e->node->key.text);
+    EXPECT_FALSE(e->node->flags.Test(kNodeRegistryKey)) << Str(e->node->key.text);
+  }
+  EXPECT_EQ("-- Default --", Str(app.language.Text()));
+  EXPECT_EQ("100", Str(app.scale.Text()));
+  EXPECT_EQ("-- Default --", Str(app.font.Text()));
+  // A hook's call reaches its own listeners only, and no propagation.
+  EXPECT_FALSE(app.callAbout.node->flags.Test(kNodeActive));
+  EXPECT_FALSE(app.keyLoad.node->flags.Test(kNodeActive));
+}
+
 TEST(App, ProgramPathSplitsIntoItsParts) {
   aClApp& app = App();
   aStrd saved = app.programPath;
