@@ -337,12 +337,13 @@ bool AcceptsSettingText(const aClValue* value, aStrd text) {
   }
   if (const aClArray* a = dynamic_cast<const aClArray*>(value)) {
     // Words as the array reads them: runs of bytes above 32, anything else between them.
+    auto inWord = [&text](int32_t i) { return static_cast<signed char>(text.data[i]) > 32; };
     int32_t words = 0;
     for (int32_t i = 0;;) {
-      while (i < text.length && static_cast<signed char>(text.data[i]) <= 32) i++;
+      while (i < text.length && !inWord(i)) i++;
       if (i >= text.length) break;
       int32_t start = i;
-      while (i<text.length&& static_cast<signed char>(text.data[i])> 32) i++;
+      while (i < text.length && inWord(i)) i++;
       if (!IntInRange(text.Sub(start, i - start), INT32_MIN, INT32_MAX)) return false;
       words++;
     }
