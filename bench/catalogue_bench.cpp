@@ -26,6 +26,7 @@ extern "C" {
 #include "catalogue/Aviduration.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/read_tml.h"
+#include "testing/TempDir.h"
 #include "testing/TmlWriter.h"
 
 namespace {
@@ -42,14 +43,8 @@ struct CpuClock {
 };
 
 std::string WorkDir() {
-  static std::string dir = [] {
-    std::string d =
-        (std::filesystem::temp_directory_path() / ("mrvcat-bench-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static mrvtest::TempDir dir;  // removed with everything in it when the program ends
+  return dir.Path();
 }
 
 // ---- TimeLine projects
@@ -265,7 +260,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(WorkDir(), ec);
   return 0;
 }

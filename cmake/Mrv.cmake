@@ -167,8 +167,9 @@ function(mrv_test_media name)
   cmake_parse_arguments(A "" "FIXTURE;FOLDER" "" ${ARGN})
   find_program(MRV_FFMPEG ffmpeg REQUIRED)
   file(MAKE_DIRECTORY ${A_FOLDER})
-  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env FFMPEG=${MRV_FFMPEG}
-                                ${PROJECT_SOURCE_DIR}/testing/make-media ${A_FOLDER} ${A_UNPARSED_ARGUMENTS})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -E env FFMPEG=${MRV_FFMPEG} ${PROJECT_SOURCE_DIR}/testing/make-media
+                   ${A_FOLDER} ${A_UNPARSED_ARGUMENTS})
   set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${A_FIXTURE} TIMEOUT 240)
 endfunction()
 
