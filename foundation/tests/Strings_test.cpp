@@ -24,7 +24,7 @@ TEST(Strd, ConstructionAndViews) {
     const char* want;
   } subs[] = {{1, 3, "ell"}, {-5, 2, "he"}, {3, 100, "lo"},
               {9, 2, ""},    {2, -1, ""},   {0, 5, "hello"}};
-  for (auto& c : subs) EXPECT_EQ(c.want, Str(t.Sub(c.start, c.count))) << c.start << "," << c.count;
+  for (auto& c : subs) EXPECT_EQ(c.want, t.Sub(c.start, c.count)) << c.start << "," << c.count;
   EXPECT_EQ(0, aStrd().Sub(3, 4).length);
 }
 
@@ -37,10 +37,10 @@ TEST(Strd, EqualsNoCaseFoldsOnlyAsciiLetters) {
 }
 
 TEST(Strd, TrimRightAndNewCString) {
-  EXPECT_EQ("ab", Str(aStrd("ab \r\n").TrimRight()));
+  EXPECT_EQ("ab", aStrd("ab \r\n").TrimRight());
   EXPECT_EQ(0, aStrd("   ").TrimRight().length);
   EXPECT_EQ(nullptr, aStrd("   ").TrimRight().data);
-  EXPECT_EQ("a\xA0", Str(aStrd("a\xA0").TrimRight()));
+  EXPECT_EQ("a\xA0", aStrd("a\xA0").TrimRight());
   char text[] = {'a', 0, 'b', 1};
   EXPECT_EQ(std::string("a\0b", 3), Str(aStrd(text, 4).TrimRight()));
 
@@ -74,15 +74,15 @@ TEST(StringMaker, AppendInsertAssign) {
   a.Insert(0, "a");
   a.Insert(99, "e");  // past the end means the end
   a.Append(aStrd("zz", 0));
-  EXPECT_EQ("abcde", Str(a.View()));
+  EXPECT_EQ("abcde", a.View());
   a.Append(a.View());  // a view of itself, across a growth
-  EXPECT_EQ("abcdeabcde", Str(a.View()));
+  EXPECT_EQ("abcdeabcde", a.View());
   a.Assign("q");
   EXPECT_STREQ("q", a.CStr());
   aString b(a);
   b.Append('r');
-  EXPECT_EQ("q", Str(a.View()));
-  EXPECT_EQ("qr", Str(b.View()));
+  EXPECT_EQ("q", a.View());
+  EXPECT_EQ("qr", b.View());
 }
 
 TEST(StringMaker, FixedBuildersCutAndStayTerminated) {
@@ -91,7 +91,7 @@ TEST(StringMaker, FixedBuildersCutAndStayTerminated) {
   EXPECT_EQ(3, t.length);
   EXPECT_STREQ("abc", t.CStr());
   t.Append('g');
-  EXPECT_EQ("abc", Str(t.View()));
+  EXPECT_EQ("abc", t.View());
 
   // Over a caller's buffer: the last byte is kept for the NUL, nothing is written past it.
   char buffer[6];
@@ -119,7 +119,7 @@ TEST(StringMaker, FixedBuildersCutAndStayTerminated) {
 
 TEST(TempRing, CopiesAreTerminatedCutAndWrap) {
   aStrd c = TempCopy("abc");
-  EXPECT_EQ("abc", Str(c));
+  EXPECT_EQ("abc", c);
   EXPECT_EQ(0, c.data[3]);
 
   std::string big(12000, 'q');
@@ -154,7 +154,7 @@ TEST(TempRing, CopyOfAnOldRingTextThatTheNewRoomOverlaps) {
   std::string before(old.data, old.length);
   // The new room ends inside the old text: its NUL must not land before the copy is made.
   aStrd again = TempCopy(old);
-  EXPECT_EQ(before, Str(again));
+  EXPECT_EQ(before, again);
   EXPECT_EQ(0, again.data[again.length]);
 }
 
@@ -167,8 +167,7 @@ TEST(FormatText, Placeholders) {
       {"%9%3", "<9>"},   {"", ""},        {"no args", "no args"}, {"%%1", "%1"},
   };
   for (auto& c : cases)
-    EXPECT_EQ(c.want, Str(FormatText(c.pattern, "a", "b", "", "", "", "", "", "", "<9>")))
-        << c.pattern;
+    EXPECT_EQ(c.want, FormatText(c.pattern, "a", "b", "", "", "", "", "", "", "<9>")) << c.pattern;
   EXPECT_EQ("position 10, file size 200",
             Str(FormatText("position %1, file size %2", IntText(10), IntText(200))));
   std::string longPattern(20000, '%');
@@ -237,7 +236,7 @@ TEST(NumberText, WidthRules) {
     aStrd t = c.kind == 0   ? IntText(static_cast<int32_t>(c.value), c.width)
               : c.kind == 1 ? Int64Text(c.value, c.width)
                             : HexText(static_cast<uint32_t>(c.value), c.width);
-    EXPECT_EQ(c.want, Str(t)) << c.value << " w" << c.width << " k" << c.kind;
+    EXPECT_EQ(c.want, t) << c.value << " w" << c.width << " k" << c.kind;
     EXPECT_EQ(0, t.data[t.length]);
   }
 }
@@ -317,7 +316,7 @@ TEST(ScanString, ReadQuoted) {
   for (auto& c : cases) {
     aScanString s{aStrd(c.text)};
     aStrd q = s.ReadQuoted("dflt");
-    EXPECT_EQ(c.want, Str(q)) << c.text;
+    EXPECT_EQ(c.want, q) << c.text;
     EXPECT_EQ(0, q.data[q.length]);
     EXPECT_EQ(c.pos, s.pos) << c.text;
   }
