@@ -8,7 +8,8 @@
 #include "shell/App.h"
 #include "shell/Messages.h"
 #include "shell/tests/SettingsTest.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "foundation/Entries.h"
 #include "shell/App.h"
 #include "shell/Form.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
 
 #ifdef _WIN32
 #include <windows.h>

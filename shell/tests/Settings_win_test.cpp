@@ -10,7 +10,8 @@
 #include "shell/App.h"
 #include "shell/Form.h"
 #include "shell/tests/SettingsTest.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "shell/App.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using mrvtest::Str;
 std::map<std::string, std::string> RunProbe(const std::string& probe) {
   std::map<std::string, std::string> report;
   mrvtest::TempDir dir;
-  std::string out = dir.File("report.txt");
+  std::string out = dir.Path("report.txt");
   std::string exe = Str(App().Folder()) + probe + ".exe";
   std::string command = "\"" + exe + "\" \"" + out + "\"";
   STARTUPINFOA startup = {};
