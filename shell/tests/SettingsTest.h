@@ -2,7 +2,8 @@
 // A fixture for tests of the settings: the program key in the registry (the test prefix's, under
 // Wine) is removed before and after each test, so no test loads what another one saved, and the
 // entry tree is started. The shell's tests share that key and run one at a time (RESOURCE_LOCK
-// in shell/CMakeLists.txt).
+// in shell/CMakeLists.txt). Also: the program moved into a folder of its own for translation
+// files, and form rectangles made and printed.
 
 #include <gtest/gtest.h>
 
