@@ -158,6 +158,16 @@ TEST_F(PrepareTest, EachFailedBuildIsErrorWithTheTextOfItsCause) {
   }
 }
 
+TEST_F(PrepareTest, ATextLongerThan256BytesIsCut) {
+  Open();
+  std::string project = Project(std::string(170, 'n') + ".tml", Media("clip-800x576.avi"));
+  ASSERT_LT(project.size(), size_t(MAX_PATH));
+  ASSERT_EQ(Build(project), kPrepareError);
+  std::string whole = project + "\nFilm size too big,\nimage size 800x576, screen size 720x576";
+  ASSERT_GT(whole.size(), 256u);
+  EXPECT_EQ(ErrorString(), whole.substr(0, 256));
+}
+
 TEST_F(PrepareTest, BeforeAnyBuildTheTextIsCannotLoad) {
   Open();
   EXPECT_EQ(ErrorString(), "Cannot load");
