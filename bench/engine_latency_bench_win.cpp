@@ -4,7 +4,7 @@
 //
 //   engine_latency_bench.exe MEDIA [ROUNDS]       default 200 rounds
 //
-// The engine's own part is the difference of the medians (and of the 90th percentiles): the
+// The engine's own part is the per-round difference (median and 90th percentile): the
 // worker's wake-up, the flags and the polling. Goal: under 2 ms beyond the simulator.
 #include <windows.h>
 
@@ -57,7 +57,7 @@ bool DirectBuild(IMrvPlayServer* server, IMrvPlayTimeline* timeline, BSTR name) 
 }
 
 void Line(const char* what, const std::vector<double>& seconds) {
-  std::printf("%-34s median %9.1f us   p90 %9.1f us\n", what, Percentile(seconds, 0.5) * 1e6,
+  std::printf("%-34s median %10.3f us   p90 %10.3f us\n", what, Percentile(seconds, 0.5) * 1e6,
               Percentile(seconds, 0.9) * 1e6);
 }
 

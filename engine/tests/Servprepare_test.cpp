@@ -12,8 +12,11 @@ using ::testing::SizeIs;
 class ServPrepareTest : public EngineTest {};
 
 TEST_F(ServPrepareTest, BeforeInitServerTheStatesAreNoneAndRequestsDoNothing) {
+  ShowApiErrors = true;
   Start();
   EXPECT_EQ(Engine, engine.get());
+  // Failures are recorded for GetErrorString, never shown.
+  EXPECT_FALSE(ShowApiErrors);
   engine->PreparePlayback("clip.avi");
   engine->StartPlayback();
   engine->StopPlayback();
@@ -229,6 +232,18 @@ TEST_F(ServPrepareTest, TheDriverStateIsBusyUntilEveryUnitCanBeClaimedThenOkForG
   EXPECT_EQ(state, kDriverOk);
   sim.Configure("units.held = 3");
   EXPECT_EQ(engine->GetDriverState(), kDriverOk);
+}
+
+TEST_F(ServPrepareTest, WithoutADriverTheDriverStateIsNoneForGood) {
+  answers.Queue(2);  // "No" to another driver version: the binding stays unconnected
+  Start("version = 0x500");
+  ASSERT_FALSE(binding->Connected);
+  EXPECT_EQ(engine->GetDriverState(), kDriverNone);
+  sim.Configure("");
+  EXPECT_EQ(engine->GetDriverState(), kDriverNone);
+  // The Play Server is reached all the same; the board is left alone.
+  engine->InitServer(32);
+  EXPECT_EQ(Prepare(), kPrepareIdle);
 }
 
 TEST_F(ServPrepareTest, ItemDurationsNeedNoOpenEngine) {
