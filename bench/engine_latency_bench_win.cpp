@@ -122,30 +122,24 @@ int main(int argc, char** argv) {
     extra.push_back(engineTime - directTime);
   }
 
-  // GetState: idle (Ready, nothing plays) and while playing (one activity question each).
+  // GetState: idle (Ready, nothing plays) and while playing (one activity question each); per
+  // call, in 20 batches.
   const int calls = 20000;
-  std::vector<double> idle, playing, activity;
-  for (int batch = 0; batch < 20; ++batch) {
-    aPlayState play;
-    aPrepareState state;
-    double start = Now();
-    for (int i = 0; i < calls / 20; ++i) engine.GetState(&play, &state);
-    idle.push_back((Now() - start) / (calls / 20));
-  }
-  engine.StartPlayback();
-  for (int batch = 0; batch < 20; ++batch) {
-    aPlayState play;
-    aPrepareState state;
-    double start = Now();
-    for (int i = 0; i < calls / 20; ++i) engine.GetState(&play, &state);
-    playing.push_back((Now() - start) / (calls / 20));
-    start = Now();
-    double value;
-    for (int i = 0; i < calls / 20; ++i) engine.Current->TLineGetActivity(&value);
-    activity.push_back((Now() - start) / (calls / 20));
-  }
   aPlayState play;
   aPrepareState state;
+  double value;
+  auto perCall = [&](std::vector<double>& times, auto call) {
+    double start = Now();
+    for (int i = 0; i < calls / 20; ++i) call();
+    times.push_back((Now() - start) / (calls / 20));
+  };
+  std::vector<double> idle, playing, activity;
+  for (int batch = 0; batch < 20; ++batch) perCall(idle, [&] { engine.GetState(&play, &state); });
+  engine.StartPlayback();
+  for (int batch = 0; batch < 20; ++batch) {
+    perCall(playing, [&] { engine.GetState(&play, &state); });
+    perCall(activity, [&] { engine.Current->TLineGetActivity(&value); });
+  }
   engine.GetState(&play, &state);
 
   std::printf("%d rounds of PreparePlayback to Ready (%s)\n", rounds, media);

@@ -10,8 +10,6 @@
 // mixerGetNumDevs and mixerGetDevCapsA keep about 65 bytes per call, which the audio mixer makes at
 // every opening, and this separates that from the engine's own figures.
 #include <windows.h>
-#include <psapi.h>
-#include <tlhelp32.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "board/MixerFunctions.h"
 #include "board/Mrvinter.h"
 #include "engine/Mrvservprepare.h"
+#include "engine/soak/ProcessFigures.h"
 #include "shell/App.h"
 
 namespace {
@@ -34,55 +33,11 @@ void CountMessage(void*, void*) {
   App().messageResult = 0;
 }
 
-int Threads() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-  CloseHandle(snapshot);
-  return count;
-}
-
-// Open handles. Wine answers 0 to GetProcessHandleCount, so the handle values are probed; they
-// are small multiples of 4 there and on Windows.
-unsigned long Handles() {
-  DWORD counted = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &counted) && counted > 0) return counted;
-  unsigned long handles = 0;
-  for (uintptr_t value = 4; value < (1u << 20); value += 4) {
-    DWORD flags;
-    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++handles;
-  }
-  return handles;
-}
-
-// Committed private memory. Wine leaves PrivateUsage 0, so the address space is walked.
-unsigned long long PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX memory = {};
-  memory.cb = sizeof memory;
-  if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                           sizeof memory) &&
-      memory.PrivateUsage > 0)
-    return memory.PrivateUsage;
-  unsigned long long bytes = 0;
-  MEMORY_BASIC_INFORMATION region;
-  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
-    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-    if (next <= at) break;
-    at = next;
-  }
-  return bytes;
-}
-
 void Report(long cycle, long failures, DWORD started) {
   std::printf(
       "%8ld  threads %3d  handles %5lu  private %11llu  failures %ld  messages %ld  %.1f s\n",
-      cycle, Threads(), Handles(), PrivateBytes(), failures, messages,
-      (GetTickCount() - started) / 1000.0);
+      cycle, enginefigures::Threads(), enginefigures::Handles(), enginefigures::PrivateBytes(),
+      failures, messages, (GetTickCount() - started) / 1000.0);
   std::fflush(stdout);
 }
 

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <memory>
 #include <set>
@@ -15,6 +14,7 @@
 #include "board/Mrvinter.h"
 #include "catalogue/tests/Tmlwriter.h"
 #include "engine/Mrvservprepare.h"
+#include "engine/soak/ProcessFigures.h"
 #include "shell/ApiError.h"
 #include "shell/tests/TestSupport.h"
 #include "sim/tests/Simfiles.h"
@@ -41,17 +41,7 @@ inline std::vector<std::string> CallsOf(const std::vector<mrvsim::JournalEntry>&
 }
 
 // Threads of this process now.
-inline int ThreadCount() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-  CloseHandle(snapshot);
-  return count;
-}
+inline int ThreadCount() { return enginefigures::Threads(); }
 
 // Play Server objects that the journal shows made (or used) and never destroyed: leaks.
 inline std::set<std::string> Undestroyed(const std::vector<mrvsim::JournalEntry>& lines) {
