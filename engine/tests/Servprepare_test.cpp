@@ -28,7 +28,7 @@ TEST_F(ServPrepareTest, BeforeInitServerTheStatesAreNoneAndRequestsDoNothing) {
 }
 
 TEST_F(ServPrepareTest, StartPlaybackIsTakenOnlyInReady) {
-  Open("delay.TLineReset = 300\nclock.scale = 0");
+  Open("delay.TLineReset = 1000\nclock.scale = 0");
   engine->StartPlayback();  // Idle
   EXPECT_EQ(Play(), kPlayIdle);
   engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
@@ -72,7 +72,7 @@ TEST_F(ServPrepareTest, ASecondStartWithoutPrepareStartsTheOtherTimeline) {
 }
 
 TEST_F(ServPrepareTest, PreparePlaybackWhilePreparingIsDropped) {
-  Open("delay.GetFilmSuperClip = 300");
+  Open("delay.GetFilmSuperClip = 1000");
   engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
   engine->PreparePlayback(aStrd(Media("missing.avi").c_str()));
   EXPECT_EQ(Prepare(), kPreparePreparing);
@@ -84,7 +84,7 @@ TEST_F(ServPrepareTest, PreparePlaybackWhilePreparingIsDropped) {
 // The outcome of one build never stands for another: a new request starts without the Failed
 // flag of the build before, so it is not reported Error before it has been built.
 TEST_F(ServPrepareTest, ANewRequestAfterErrorIsNotReportedFailedBeforeItIsBuilt) {
-  Open("delay.TLineReset = 300");
+  Open("delay.TLineReset = 1000");
   ASSERT_EQ(Build(Media("missing.avi")), kPrepareError);
   // No GetErrorString: the client prepares again at once.
   engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
@@ -99,7 +99,7 @@ TEST_F(ServPrepareTest, ANewRequestAfterErrorIsNotReportedFailedBeforeItIsBuilt)
 }
 
 TEST_F(ServPrepareTest, GetErrorStringWhileABuildRunsLeavesItsOutcomeToGetState) {
-  Open("delay.MovieOpenFile = 300");
+  Open("delay.MovieOpenFile = 1000");
   ASSERT_EQ(Build(Media("clip-800x576.avi")), kPrepareError);
   std::string sizeText = ErrorString();
   engine->PreparePlayback(aStrd(Media("missing.avi").c_str()));
@@ -118,7 +118,7 @@ TEST_F(ServPrepareTest, GetErrorStringAfterAFailedBuildButBeforeGetStateKeepsThe
 }
 
 TEST_F(ServPrepareTest, TheDurationIsThatOfTheLastFinishedBuild) {
-  Open("delay.TLineReset = 300");
+  Open("delay.TLineReset = 1000");
   ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
   EXPECT_DOUBLE_EQ(engine->GetDuration(), 2.0);
   engine->PreparePlayback(aStrd(Project("five.tml", Media("clip-720x576.avi"), 5000).c_str()));

@@ -134,6 +134,17 @@ TEST_F(SwitcherTest, StateMovesThatFindNothingToDoCallNothing) {
   EXPECT_EQ(engine->TimelineState, kTimelinePrepared);
 }
 
+TEST_F(SwitcherTest, AFailedStateCallIsRecordedAndTheSwitcherMovesOn) {
+  Open("clock.scale = 0");
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  sim.Configure("clock.scale = 0\nfail.TLineSetState(4) = 0x80004005");
+  engine->StartPlayback();
+  EXPECT_EQ(engine->TimelineState, kTimelinePlaying);
+  EXPECT_EQ(Str(ApiErrorText()), "TLineSetStatePlaying\nReturn code:\n" + ApiError(E_FAIL));
+  // The timeline never ran: the first poll finds it ended.
+  EXPECT_EQ(Play(), kPlayIdle);
+}
+
 TEST_F(SwitcherTest, ATimelineStillRunsOnlyAboveOnePercentActivity) {
   Open("clock.scale = 0");  // the item never runs out
   ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
