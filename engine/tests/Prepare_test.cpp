@@ -133,7 +133,7 @@ TEST_F(PrepareTest, EachFailedBuildIsErrorWithTheTextOfItsCause) {
     sim.Configure(c.settings);
     sim.ClearJournal();
     std::string item = c.project ? Project("p.tml", Media(c.media)) : Media(c.media);
-    if (std::string(c.media) == "missing.tml") item = folder.File("missing.tml");
+    if (std::string(c.media) == "missing.tml") item = folder.Path("missing.tml");
     ASSERT_EQ(Build(item), kPrepareError);
     std::string expected;
     if (c.label) {

@@ -252,10 +252,10 @@ TEST_F(ServPrepareTest, ItemDurationsNeedNoOpenEngine) {
   std::string upper = movie.substr(0, movie.size() - 3) + "AVI";
   EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(upper.c_str())), 2.0);
   EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(Project("a.TML", movie, 3000).c_str())), 3.0);
-  EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(folder.File("none.tml").c_str())), -1.0);
+  EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(folder.Path("none.tml").c_str())), -1.0);
   EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(movie.c_str(), int32_t(movie.size()) - 1)), -1.0);
   aString list(80, 80);
-  std::string path = folder.Path() + "\\";
+  std::string path = folder.Folder();
   engine->GetFileList(aStrd(path.c_str()), list);
   EXPECT_EQ(Str(list.View()), "a.TML\r\n");
 }
