@@ -23,7 +23,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "catalogue/Aviduration.h"
+#include "catalogue/AviDuration.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/read_tml.h"
 #include "catalogue/tests/Tmlwriter.h"

@@ -1,6 +1,8 @@
+// The catalogue's entry points: a reader chosen by the extension, and the listing text.
+
 #include "catalogue/Catalogue.h"
 
-#include "catalogue/Aviduration.h"
+#include "catalogue/AviDuration.h"
 #include "catalogue/Filelist.h"
 #include "catalogue/read_tml.h"
 #include "foundation/PathInfo.h"

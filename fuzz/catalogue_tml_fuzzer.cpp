@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "catalogue/read_tml.h"
-#include "catalogue/tests/Tmlliteral.h"
+#include "catalogue/tests/TmlLiteral.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   aTmlMemory source(data, size);

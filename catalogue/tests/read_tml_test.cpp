@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/tests/Tmlliteral.h"
+#include "catalogue/tests/TmlLiteral.h"
 #include "catalogue/tests/Tmlwriter.h"
 #include "catalogue/tests/Testdir.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Aviduration.h"
+#include "catalogue/AviDuration.h"
 #include "catalogue/Catalogue.h"
 #include "shell/tests/TestSupport.h"  // a message that reaches a real box fails the test
 

@@ -1,4 +1,4 @@
-#include "catalogue/Aviduration.h"
+#include "catalogue/AviDuration.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/tests/Aviwriter.h"
-#include "catalogue/tests/Memoryfile.h"
+#include "catalogue/tests/MemoryFile.h"
 #include "catalogue/tests/Testdir.h"
 #include "shell/tests/TestSupport.h"  // a message that reaches a real box fails the test
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "catalogue/Dirsearch.h"
+#include "catalogue/DirSearch.h"
 
 bool SearchDirectory(const char* path, aFoundName found, void* context, aDirSnapshot*) {
   WIN32_FIND_DATAA entry;
