@@ -155,8 +155,8 @@ TEST(ReadTml, ClipNamesResolveAgainstTheProjectFolder) {
     aTmlProject p;
     ASSERT_TRUE(p.Read(source, c.project)) << c.clip;
     ASSERT_EQ(1u, p.films.size());
-    EXPECT_EQ(c.resolved, std::string(p.names.data() + p.films[0].nameAt,
-                                      static_cast<size_t>(p.films[0].nameLength)));
+    char name[aTmlProject::kMaxName];
+    EXPECT_EQ(c.resolved, std::string(name, static_cast<size_t>(p.NameOf(p.films[0], name))));
   }
 }
 
@@ -360,8 +360,8 @@ TEST(ReadTml, SameResultsAsTheLiteralWalk) {
     for (size_t i = 0; same && i < fast.films.size(); i++) {
       const Film& f = fast.films[i];
       const LiteralClip& l = literal.clips[i];
-      same = f.start == l.start && f.end == l.end && f.sourceIn == l.sourceIn &&
-             f.sourceOut == l.sourceOut && f.videoTrack == l.videoTrack &&
+      same = f.start == l.start && f.end == l.end && f.SourceIn() == l.sourceIn &&
+             f.SourceOut() == l.sourceOut && f.videoTrack == l.videoTrack &&
              f.audioTrack == l.audioTrack;
     }
     if (!same) differences++;
