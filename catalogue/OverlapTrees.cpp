@@ -20,16 +20,18 @@ const int32_t kLiteralGroup = 48;
 // leaves shorter than the shortest time are found without visiting the others.
 class aRaiseTree {
  public:
-  void Init(const std::vector<int32_t>& starts, const std::vector<int32_t>& ends) {
-    n = static_cast<int32_t>(starts.size());
+  // Clip i of the track starts at startOf(i) and ends at endOf(i).
+  template <typename Start, typename End>
+  void Init(int32_t count, Start startOf, End endOf) {
+    n = count;
     size = 1;
     while (size < n) size <<= 1;
     minStart.assign(2 * static_cast<size_t>(size), INT32_MAX);
     minEnd.assign(2 * static_cast<size_t>(size), INT32_MAX);
     tag.assign(static_cast<size_t>(size), INT32_MIN);
     for (int32_t i = 0; i < n; i++) {
-      minStart[size + i] = starts[i];
-      minEnd[size + i] = ends[i] - kShortest;
+      minStart[size + i] = startOf(i);
+      minEnd[size + i] = endOf(i) - kShortest;
     }
     for (int32_t i = size - 1; i > 0; i--) Pull(i);
   }
@@ -256,26 +258,20 @@ void aTmlProject::ResolveOverlapsByTrees(const int32_t* clips, int32_t n, bool v
   // trees between them. A clip left shorter than the shortest time loses both its tracks at the
   // moment the literal walk would drop it.
   const int tracks = video ? kVideoTracks : kAudioTracks;
+  // The list positions of each track's clips; a clip's rank is its place among them.
   std::vector<std::vector<int32_t>> positions(static_cast<size_t>(tracks));
-  std::vector<int32_t> rank(static_cast<size_t>(n), -1);
   for (int32_t i = 0; i < n; i++) {
     int32_t t = TrackOf(films[clips[i]], video);
-    if (t < 0) continue;
-    rank[i] = static_cast<int32_t>(positions[t].size());
-    positions[t].push_back(i);
+    if (t >= 0) positions[t].push_back(i);
   }
   std::vector<aRaiseTree> trees(static_cast<size_t>(tracks));
   std::vector<int> used;  // tracks that hold clips
   for (int t = 0; t < tracks; t++) {
     if (positions[t].empty()) continue;
-    std::vector<int32_t> starts, ends;
-    starts.reserve(positions[t].size());
-    ends.reserve(positions[t].size());
-    for (int32_t i : positions[t]) {
-      starts.push_back(films[clips[i]].start);
-      ends.push_back(films[clips[i]].end);
-    }
-    trees[t].Init(starts, ends);
+    const std::vector<int32_t>& at = positions[t];
+    trees[t].Init(
+        static_cast<int32_t>(at.size()), [&](int32_t r) { return films[clips[at[r]]].start; },
+        [&](int32_t r) { return films[clips[at[r]]].end; });
     used.push_back(t);
   }
   // First rank of track t after list position p.
@@ -283,6 +279,7 @@ void aTmlProject::ResolveOverlapsByTrees(const int32_t* clips, int32_t n, bool v
     return static_cast<int32_t>(std::upper_bound(positions[t].begin(), positions[t].end(), p) -
                                 positions[t].begin());
   };
+  auto rankOf = [&](int t, int32_t p) { return after(t, p - 1); };
   std::vector<int32_t> dying;
   // Raise track t's clips between list positions p and q (both excluded) to v.
   auto raise = [&](int t, int32_t p, int32_t q, int32_t v) {
@@ -304,8 +301,9 @@ void aTmlProject::ResolveOverlapsByTrees(const int32_t* clips, int32_t n, bool v
     if (t < 0) continue;
     // Its start as the earlier clips left it; nothing after it changes it any more, so it leaves
     // the tree, which then holds only the clips still to come.
-    a.start = trees[t].StartAt(rank[i]);
-    trees[t].Remove(rank[i]);
+    const int32_t rank = rankOf(t, i);
+    a.start = trees[t].StartAt(rank);
+    trees[t].Remove(rank);
     const bool canBeCut = video || a.videoTrack < 0;
     int32_t p = i;
     for (;;) {
@@ -321,7 +319,8 @@ void aTmlProject::ResolveOverlapsByTrees(const int32_t* clips, int32_t n, bool v
       for (int u : used)
         if (!canBeCut || u >= t) raise(u, p, q, a.end);
       if (q >= n) break;
-      a.end = trees[TrackOf(films[clips[q]], video)].StartAt(rank[q]);
+      const int u = TrackOf(films[clips[q]], video);
+      a.end = trees[u].StartAt(rankOf(u, q));
       if (a.end - a.start < kShortest) {
         Lose(a);
         break;
