@@ -203,12 +203,9 @@ void aTmlProject::Normalise() {
           audioLevel[f.audioTrack] == 0)))
       f.audioTrack = -1;
   }
-  std::vector<int32_t> list;
-  list.reserve(films.size());
-  for (int32_t i = head; i >= 0; i = films[i].next) list.push_back(i);
-  ResolveOverlaps(list, true);
-  AudioUnderVideo(list);
-  ResolveOverlaps(list, false);
+  ResolveOverlaps(order, true);
+  AudioUnderVideo(order);
+  ResolveOverlaps(order, false);
 }
 
 void aTmlProject::ResolveOverlaps(const std::vector<int32_t>& list, bool video) {

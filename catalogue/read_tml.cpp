@@ -37,6 +37,12 @@ enum {
   tagAudioTrack = 462,
 };
 
+// A plain call of the library's copy: inlined, a copy of at most a name's length becomes a string
+// instruction that costs more than the short names it copies.
+__attribute__((noinline)) void CopyBytes(char* to, const char* from, int32_t count) {
+  std::memcpy(to, from, static_cast<size_t>(count));
+}
+
 // The records still to come in a block of `remaining` bytes, at most: every record has 8 bytes.
 int64_t RecordsLeft(int64_t remaining) { return remaining > 0 ? (remaining + 7) / 8 : 0; }
 
@@ -223,8 +229,12 @@ bool aTmlProject::ReadClip(aTmlSource& source, int32_t size) {
       case tagVideoName:
       case tagAudioName: {
         if (count > kMaxName) return false;
-        char raw[kMaxName];
-        if (!source.Read(raw, count)) return false;
+        char copy[kMaxName];
+        const char* raw = source.Take(count);
+        if (!raw) {
+          if (!source.Read(copy, count)) return false;
+          raw = copy;
+        }
         int32_t rawLength = 0;
         while (rawLength < count && raw[rawLength]) rawLength++;
         bool inFolder = rawLength < 2 || raw[1] != ':';
@@ -243,7 +253,7 @@ bool aTmlProject::ReadClip(aTmlSource& source, int32_t size) {
           audioMark = true;
         }
         if (rename) {
-          std::memcpy(name, raw, static_cast<size_t>(take));
+          CopyBytes(name, raw, take);
           nameLength = take;
           nameInFolder = inFolder;
         }
@@ -287,23 +297,21 @@ void aTmlProject::LinkInStartOrder() {
   const int32_t n = static_cast<int32_t>(films.size());
   bool ordered = true;
   for (int32_t i = 1; i < n && ordered; i++) ordered = films[i - 1].start < films[i].start;
-  head = n > 0 ? 0 : -1;
+  order.resize(static_cast<size_t>(n));
   if (ordered) {
-    for (int32_t i = 0; i < n; i++) films[i].next = i + 1 < n ? i + 1 : -1;
-    return;
+    for (int32_t i = 0; i < n; i++) order[i] = i;
+  } else {
+    // Start above, the complement of the index below: one number sorts in list order.
+    std::vector<uint64_t> keys(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++)
+      keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(films[i].start)) << 32 |
+                (0xFFFFFFFFu - static_cast<uint32_t>(i));
+    std::sort(keys.begin(), keys.end());
+    for (int32_t k = 0; k < n; k++)
+      order[k] = static_cast<int32_t>(0xFFFFFFFFu - static_cast<uint32_t>(keys[k]));
   }
-  // Start above, the complement of the index below: one number sorts in list order.
-  std::vector<uint64_t> keys(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; i++)
-    keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(films[i].start)) << 32 |
-              (0xFFFFFFFFu - static_cast<uint32_t>(i));
-  std::sort(keys.begin(), keys.end());
-  head = static_cast<int32_t>(0xFFFFFFFFu - static_cast<uint32_t>(keys[0]));
-  for (int32_t k = 0; k < n; k++) {
-    int32_t i = static_cast<int32_t>(0xFFFFFFFFu - static_cast<uint32_t>(keys[k]));
-    films[i].next =
-        k + 1 < n ? static_cast<int32_t>(0xFFFFFFFFu - static_cast<uint32_t>(keys[k + 1])) : -1;
-  }
+  head = n > 0 ? order[0] : -1;
+  for (int32_t k = 0; k < n; k++) films[order[k]].next = k + 1 < n ? order[k + 1] : -1;
 }
 
 bool aTmlProject::SameName(bool inFolderA, const char* a, int32_t lengthA, bool inFolderB,
@@ -336,18 +344,14 @@ int32_t aTmlProject::NameOf(const Film& film, char* out) const {
 }
 
 bool aTmlProject::Duration(double* seconds, bool* hasVideo) const {
-  const Film* first = nullptr;
-  const Film* last = nullptr;
+  auto active = [this](int32_t i) { return films[i].videoTrack >= 0 || films[i].audioTrack >= 0; };
+  size_t first = 0, last = order.size();
+  while (first < order.size() && !active(order[first])) first++;
+  if (first == order.size()) return false;
+  while (!active(order[last - 1])) last--;
   bool video = false;
-  for (int32_t i = head; i >= 0; i = films[i].next) {
-    const Film* f = &films[i];
-    if (f->videoTrack < 0 && f->audioTrack < 0) continue;
-    if (!first) first = f;
-    last = f;
-    video = video || f->videoTrack >= 0;
-  }
-  if (!first) return false;
-  *seconds = last->end * 0.001 - first->start * 0.001;
+  for (const Film& f : films) video = video || f.videoTrack >= 0;
+  *seconds = films[order[last - 1]].end * 0.001 - films[order[first]].start * 0.001;
   *hasVideo = video;
   return true;
 }

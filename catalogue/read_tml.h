@@ -71,6 +71,14 @@ class aTmlSource {
     *value = LoadI32LE(b);
     return true;
   }
+  // The next count bytes where they lie when they are all at hand (valid until the next read),
+  // else null and nothing is taken.
+  const char* Take(int32_t count) {
+    if (count < 0 || end - next < count) return nullptr;
+    const char* at = reinterpret_cast<const char*>(next);
+    next += count;
+    return at;
+  }
   // Forward; past the end is allowed (the next read fails).
   bool Skip(int32_t count) {
     if (count >= 0 && end - next >= count) {
@@ -151,7 +159,8 @@ class aTmlProject {
   int32_t videoMute[kVideoTracks];
   int32_t audioLevel[kAudioTracks];
   int32_t masterLevel;
-  int32_t head;  // the clip list after Read: index in films, -1 for none
+  int32_t head;                // the clip list after Read: index in films, -1 for none
+  std::vector<int32_t> order;  // the same list as indices in films, first to last
 
   aTmlProject();
 
