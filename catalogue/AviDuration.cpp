@@ -3,6 +3,7 @@
 #include "catalogue/AviDuration.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "foundation/Bytes.h"
 
@@ -70,9 +71,7 @@ Step Walk(aFile& file, double* seconds) {
   return kFormat;
 }
 
-}  // namespace
-
-bool ReadAviDuration(aFile& file, aStrd fileName, double* seconds, bool report) {
+bool ReadAviDurationOf(aFile& file, aStrd fileName, double* seconds, bool report) {
   if (!file.Open(fileName, report ? 0 : kFileQuiet)) return false;
   double d;
   Step s = Walk(file, &d);
@@ -85,6 +84,18 @@ bool ReadAviDuration(aFile& file, aStrd fileName, double* seconds, bool report) 
   if (s == kFormat) file.FormatError(aStrd());
   file.Close();
   return false;
+}
+
+}  // namespace
+
+bool ReadAviDuration(aFile& file, aStrd fileName, double* seconds, bool report) {
+  // The file object's name and error texts are allocated; running out of memory is a failed read.
+  try {
+    return ReadAviDurationOf(file, fileName, seconds, report);
+  } catch (const std::exception&) {
+    file.Close();
+    return false;
+  }
 }
 
 bool ReadAviDuration(aStrd fileName, double* seconds, bool report) {
