@@ -1,9 +1,10 @@
 // Folder listing on Windows (run under Wine): ours against a bare FindFirstFileA walk plus a sort,
 // interleaved in one run on one folder.
 //
-//   catalogue_list_bench.exe [NAMES [ROUNDS]]       default 100000 names, 5 rounds
+//   catalogue_list_bench.exe [NAMES [ROUNDS [FOLDER]]]   default 100000 names, 5 rounds
 //
-// The folder is made in the temporary folder and removed at the end. Times are wall clock and the
+// Without FOLDER (with its trailing separator) the folder is made in the temporary folder and
+// removed at the end. Times are wall clock and the
 // thread's CPU time; the ratio is ours over bare.
 
 #include <windows.h>
@@ -84,8 +85,8 @@ size_t BareSystemCompare(const std::string& folder) {
   FindClose(search);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
-                          static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) ==
-           CSTR_LESS_THAN;
+                          static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_LESS_THAN;
   });
   return names.size();
 }
@@ -95,23 +96,32 @@ size_t BareSystemCompare(const std::string& folder) {
 int main(int argc, char** argv) {
   int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::string folder =
-      std::string(temp) + "mrvcat-listbench-" + std::to_string(GetCurrentProcessId()) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  double made = Now();
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::string folder;
   std::vector<std::string> files;
-  for (int i = 0; i < count; i++) {
-    std::string name = folder + (i % 3 == 0 ? "Take" : "clip") + std::to_string((i * 7919) % count) +
-                       (i % 2 ? ".avi" : ".tml");
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      CloseHandle(h);
-      files.push_back(name);
+  if (argc > 3) {
+    // A folder made beforehand: Wine creates a file in a large folder in time that grows with
+    // the folder (it looks for a name differing only in case), so 100 000 names take most of an
+    // hour there and seconds natively.
+    folder = argv[3];
+  } else {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    folder = std::string(temp) + "mrvcat-listbench-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    double made = Now();
+    for (int i = 0; i < count; i++) {
+      std::string name = folder + (i % 3 == 0 ? "Take" : "clip") +
+                         std::to_string((i * 7919) % count) + (i % 2 ? ".avi" : ".tml");
+      HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        files.push_back(name);
+      }
     }
+    std::printf("folder of %d names made in %.1f s\n", static_cast<int>(files.size()),
+                Now() - made);
   }
-  std::printf("folder of %d names made in %.1f s\n", static_cast<int>(files.size()), Now() - made);
 
   Times ours, bare, system;
   size_t sizes[3] = {0, 0, 0};
@@ -133,6 +143,6 @@ int main(int argc, char** argv) {
               ours.cpu / bare.cpu);
 
   for (const std::string& f : files) DeleteFileA(f.c_str());
-  RemoveDirectoryA(folder.c_str());
+  if (argc <= 3) RemoveDirectoryA(folder.c_str());
   return 0;
 }
