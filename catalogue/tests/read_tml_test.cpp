@@ -456,7 +456,9 @@ TEST(ReadTml, ZeroRunsAreRecordsOfNothing) {
     file.Header().Raw(std::vector<uint8_t>(c.before, 0)).Record(100, block.bytes);
     Outcome o = ReadBytes(file.bytes);
     EXPECT_EQ(c.ok, o.ok) << c.what;
-    if (c.ok) EXPECT_EQ(5.0, o.seconds) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(5.0, o.seconds) << c.what;
+    }
     ASSERT_TRUE(WriteBytes(path, file.bytes));
     double seconds = -1;
     bool hasVideo = false;
