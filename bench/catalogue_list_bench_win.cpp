@@ -4,8 +4,7 @@
 //   catalogue_list_bench.exe [NAMES [ROUNDS [FOLDER]]]   default 100000 names, 5 rounds
 //
 // Without FOLDER (with its trailing separator) the folder is made in the temporary folder and
-// removed at the end. Times are wall clock and the
-// thread's CPU time; the ratio is ours over bare.
+// removed at the end. Times are wall clock and the thread's CPU time; the ratio is ours over bare.
 
 #include <windows.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -97,30 +97,26 @@ int main(int argc, char** argv) {
   int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::string folder;
-  std::vector<std::string> files;
+  mrvtest::TempDir dir;  // removed with the names when the program ends
+  std::string folder = dir.Folder();
   if (argc > 3) {
     // A folder made beforehand: Wine creates a file in a large folder in time that grows with
     // the folder (it looks for a name differing only in case), so 100 000 names take most of an
     // hour there and seconds natively.
     folder = argv[3];
   } else {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    folder = std::string(temp) + "mrvcat-listbench-" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
     double made = Now();
+    int files = 0;
     for (int i = 0; i < count; i++) {
       std::string name = folder + (i % 3 == 0 ? "Take" : "clip") +
                          std::to_string((i * 7919) % count) + (i % 2 ? ".avi" : ".tml");
       HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
-        files.push_back(name);
+        files++;
       }
     }
-    std::printf("folder of %d names made in %.1f s\n", static_cast<int>(files.size()),
-                Now() - made);
+    std::printf("folder of %d names made in %.1f s\n", files, Now() - made);
   }
 
   Times ours, bare, system;
@@ -141,8 +137,5 @@ int main(int argc, char** argv) {
               1e3 * system.wall / rounds, 1e3 * system.cpu / rounds);
   std::printf("ours over bare: %.2f wall, %.2f cpu (goal at most 1.5)\n", ours.wall / bare.wall,
               ours.cpu / bare.cpu);
-
-  for (const std::string& f : files) DeleteFileA(f.c_str());
-  if (argc <= 3) RemoveDirectoryA(folder.c_str());
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalogue/tests/TmlLiteral.h"
-#include "catalogue/tests/Tmlwriter.h"
-#include "catalogue/tests/Testdir.h"
+#include "testing/TempDir.h"
+#include "testing/TmlWriter.h"
 
 namespace {
 
@@ -432,7 +432,7 @@ TEST(ReadTml, WhatCannotPlayCostsNothing) {
 // Runs of zero bytes are records of tag 0 and size 0: passed at every level, across the edges of
 // the file reader's window, with the same answers as when they are read one by one.
 TEST(ReadTml, ZeroRunsAreRecordsOfNothing) {
-  TestDir dir("zeros");
+  mrvtest::TempDir dir;
   std::string path = dir.Path("z.tml");
   struct Case {
     const char* what;
@@ -477,7 +477,7 @@ TEST(ReadTml, ZeroRunsAreRecordsOfNothing) {
 // The platform's file reader gives what memory gives on the files that test its window: skips
 // beyond it and beyond the file's end, records and names across its edges.
 TEST(ReadTml, FileReaderAgreesWithMemory) {
-  TestDir dir("window");
+  mrvtest::TempDir dir;
   std::string path = dir.Path("w.tml");
   std::vector<std::vector<uint8_t>> files;
   for (size_t pad : {0, 1, 3, 7, 65536 - 40, 65536 - 37, 200000}) {
@@ -521,7 +521,7 @@ TEST(ReadTml, ProjectsBeyondTheClipLimitAreRefused) {
 }
 
 TEST(ReadTml, ReadsAFileAndClosesIt) {
-  TestDir dir("tml");
+  mrvtest::TempDir dir;
   std::string path = dir.Path("p.tml");
   TmlProjectTable t;
   t.clips = {Video(0, 10000, 0), Video(5000, 15000, 1)};

@@ -1,4 +1,4 @@
-// Files written by a real muxer (made by tests/make-media before these tests run).
+// Files written by a real muxer (made by testing/make-media before these tests run).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "catalogue/AviDuration.h"
 #include "catalogue/Catalogue.h"
-#include "shell/tests/TestSupport.h"  // a message that reaches a real box fails the test
+#include "testing/ScriptedAnswerer.h"  // a message that reaches a real box fails the test
 
 namespace {
 
