@@ -86,6 +86,81 @@ TEST_F(Mixer, EverySetterMakesItsCallsUnderItsUnit) {
   EXPECT_EQ(1, binding.Blend);
 }
 
+TEST_F(Mixer, SettersOnUnitsHeldElsewhereStoreTheirValueAndLeaveTheBoardAlone) {
+  struct Case {
+    const char* name;
+    std::function<bool(MirvaneInterface&)> set;
+    int unit;
+  } cases[] = {
+      {"SetMixerA(1)", [](MirvaneInterface& b) { return b.SetMixerA(1); }, 0},
+      {"SetMixerB(3)", [](MirvaneInterface& b) { return b.SetMixerB(3); }, 1},
+      {"SetMixerMode(3)", [](MirvaneInterface& b) { return b.SetMixerMode(3); }, 4},
+      {"SetBlend(1)", [](MirvaneInterface& b) { return b.SetBlend(1); }, 2},
+      {"SetWindow(1, 0)", [](MirvaneInterface& b) { return b.SetWindow(1, 0); }, 0},
+      {"SetWindow(2, 0)", [](MirvaneInterface& b) { return b.SetWindow(2, 0); }, 1},
+      {"SetWindow(4, 0)", [](MirvaneInterface& b) { return b.SetWindow(4, 0); }, 2},
+      {"SetKeyMode(8)", [](MirvaneInterface& b) { return b.SetKeyMode(8); }, 3},
+  };
+  MirvaneInterface binding;
+  binding.ClaimAllUnits(true);  // Ours before: another process takes them all the same
+  sim.Configure("units.held = 0, 1, 2, 3, 4\n");
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.ClearJournal();
+    EXPECT_FALSE(c.set(binding));
+    EXPECT_THAT(Drv(), ElementsAre("vdc_register " + std::to_string(c.unit)));
+    EXPECT_EQ(kUnitForeign, binding.Units[c.unit]);
+  }
+  EXPECT_EQ(1, binding.MixerA);
+  EXPECT_EQ(3, binding.MixerB);
+  EXPECT_EQ(3, binding.MixerMode);
+  EXPECT_EQ(1, binding.Blend);
+}
+
+TEST_F(Mixer, UnconnectedSettersOnlyStore) {
+  sim.Configure("version = 0x432\n");
+  answers.Queue(2);  // No: run without the board
+  MirvaneInterface binding;
+  ASSERT_FALSE(binding.Connected);
+  sim.ClearJournal();
+  EXPECT_FALSE(binding.SetMixerA(2));
+  EXPECT_FALSE(binding.SetMixerB(5));
+  EXPECT_FALSE(binding.SetMixerMode(2));
+  EXPECT_FALSE(binding.SetBlend(1));
+  EXPECT_FALSE(binding.SetWindow(4, 1));
+  EXPECT_FALSE(binding.SetKeyMode(8));
+  EXPECT_FALSE(binding.RefreshMixerA());
+  EXPECT_FALSE(binding.RefreshMixerMode());
+  EXPECT_FALSE(binding.RefreshOutputStandard());
+  EXPECT_TRUE(Drv().empty());
+  EXPECT_EQ(2, binding.MixerA);
+  EXPECT_EQ(5, binding.MixerB);
+  EXPECT_EQ(2, binding.MixerMode);
+  EXPECT_EQ(1, binding.Blend);
+}
+
+TEST_F(Mixer, ABoardThatAnswersGarbageGivesTheDefaultCodes) {
+  mrvsim::SimFiles own;  // a board of its own, made with these values
+  own.Configure(
+      "board.vdc_mixer_a_get = -1\nboard.vdc_source_a_get = -2\nboard.vdc_mixer_b_get = 99\n"
+      "board.vdc_source_b_get = 3\nboard.vdc_mixer_blender_get = -1\n"
+      "board.vdc_mixer_alpha_get = 7\nboard.vdc_output_get_standart = -5\n"
+      "board.vdc_key_off_get = -9\nfail.vdc_register = -1\nfail.vdc_is_registered = -7\n");
+  LoadDriverLibrary();
+  MirvaneInterface binding;
+  EXPECT_EQ(0, binding.MixerA);
+  EXPECT_EQ(0, binding.MixerB);  // source 3 is code 4 on channel A only
+  EXPECT_EQ(0, binding.Blend);
+  EXPECT_EQ(2, binding.MixerMode);  // neither blender 0 nor 1, alpha not 1
+  EXPECT_EQ(-5, binding.OutputStandard);
+  EXPECT_EQ(0, binding.KeyOff);  // not mode 3: not kept
+  // Any non-zero answer counts: -7 holds every unit, -1 grants a claim (the start-up's mode took
+  // unit 4 and gave it back).
+  for (int32_t unit = 0; unit < kBoardUnits; ++unit)
+    EXPECT_EQ(unit == kUnitOutput ? kUnitFree : kUnitForeign, binding.Units[unit]) << unit;
+  EXPECT_TRUE(binding.ClaimAllUnits(true));
+}
+
 TEST_F(Mixer, BlendReachesTheBoardOnlyInModeTwo) {
   MirvaneInterface binding;
   binding.SetBlend(1);
