@@ -5,22 +5,6 @@
 
 namespace mrvsim {
 
-namespace {
-
-// Seconds on a steady clock.
-double FifoClock() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-}  // namespace
-
 Board::Board() : Counted("board") {}
 
 HRESULT Board::QueryInterface(REFIID iid, void** out) {
@@ -84,7 +68,7 @@ HRESULT Fifo::QueryInterface(REFIID iid, void** out) {
 
 void Fifo::Play() {
   if (state_ != 2 || framesPerSecond_ <= 0) return;
-  double now = FifoClock();
+  double now = SimClock();
   double perFrame = 1.0 / framesPerSecond_;
   while (!frameBytes_.empty() && now - playedUntil_ >= perFrame) {
     playedUntil_ += perFrame;
@@ -118,7 +102,7 @@ HRESULT Fifo::SetFifoState(LONG state) {
   LONG next = state == 2 && c.Config().Int("fifo.runs", 1) == 0 ? 1 : state;
   if (next == 2 && state_ != 2) {
     framesPerSecond_ = c.Config().Real("fifo.fps", 25.0) * c.Config().Real("clock.scale", 1.0);
-    playedUntil_ = FifoClock();
+    playedUntil_ = SimClock();
   }
   state_ = next;
   return c.End(S_OK);
