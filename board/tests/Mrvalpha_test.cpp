@@ -174,28 +174,43 @@ TEST_F(AlphaLut, AFailedAttachStaysDetachedAndReportsTheCall) {
 }
 
 TEST_F(AlphaLut, AFadeFromOpaqueToClearQueuesTheInterpolatedTables) {
-  MirvaneAlphaLut lut;
-  ASSERT_TRUE(lut.Attach(Board()));
-  lut.FadeOpaque(0);
-  EXPECT_EQ(255, lut.Low);
-  EXPECT_EQ(255, lut.High);
-  sim.Configure("clock.scale = 0\n");  // the FIFO keeps what it was given
-  sim.ClearJournal();
+  struct {
+    const char* name;
+    int32_t ms, steps;
+    std::vector<std::vector<std::string>> frames;
+  } cases[] = {
+      {"at once: the target alone", 0, 0, {Frame(1, Flat(0), Flat(0))}},
+      // 25 frames a second: one step, its fields at 1 and 2 of a span of 2.
+      {"40 ms", 40, 1, {Frame(1, Flat(127), Flat(0)), Frame(2, Flat(0), Flat(0))}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MirvaneAlphaLut lut;
+    ASSERT_TRUE(lut.Attach(Board()));
+    lut.FadeOpaque(0);
+    EXPECT_EQ(255, lut.Low);
+    EXPECT_EQ(255, lut.High);
+    sim.Configure("clock.scale = 0\n");  // the FIFO keeps what it was given
+    sim.ClearJournal();
 
-  lut.FadeClear(40);  // 25 frames a second: one step
-  EXPECT_EQ(255, lut.FromLow);
-  EXPECT_EQ(255, lut.FromHigh);
-  EXPECT_EQ(0, lut.Low);
-  EXPECT_EQ(1, lut.Steps);
-  std::vector<std::string> expected = {"SetFifoState 1", "ResetFifo", "SetFifoState 0",
-                                       "SetFifoState 1", "RequestSpace 1024 0"};
-  for (auto& calls : {Frame(1, Flat(127), Flat(0)), Frame(2, Flat(0), Flat(0))})
-    expected.insert(expected.end(), calls.begin(), calls.end());
-  expected.push_back("SetFifoState 2");
-  expected.push_back("GetFifoState");
-  EXPECT_THAT(Ps(), ElementsAreArray(expected));
-  EXPECT_TRUE(answers.shown.empty());
-  EXPECT_EQ(std::make_pair(2L, 1024L), Queued(lut.Fifo));
+    lut.FadeClear(c.ms);
+    EXPECT_EQ(255, lut.FromLow);
+    EXPECT_EQ(255, lut.FromHigh);
+    EXPECT_EQ(0, lut.Low);
+    EXPECT_EQ(0, lut.High);
+    EXPECT_EQ(c.steps, lut.Steps);
+    LONG bytes = (c.steps + 1) * 512;
+    std::vector<std::string> expected = {"SetFifoState 1", "ResetFifo", "SetFifoState 0",
+                                         "SetFifoState 1",
+                                         "RequestSpace " + std::to_string(bytes) + " 0"};
+    for (auto& calls : c.frames) expected.insert(expected.end(), calls.begin(), calls.end());
+    expected.push_back("SetFifoState 2");
+    expected.push_back("GetFifoState");
+    EXPECT_THAT(Ps(), ElementsAreArray(expected));
+    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_EQ(std::make_pair(static_cast<LONG>(c.frames.size()), bytes), Queued(lut.Fifo));
+    sim.Configure("");
+  }
 }
 
 TEST_F(AlphaLut, ALevelRangeGivesEachFieldItsOwnTable) {
