@@ -292,4 +292,46 @@ TEST_F(Binding, AnEntryThatIsNotFoundGetsTheStubOfItsArgumentCount) {
   EXPECT_TRUE(BindEntryPoints());
 }
 
+// Calls a slot with the arguments its entry takes, as the binding's callers do.
+int32_t CallSlot(int32_t slot, const int32_t* a) {
+  aDriverProc p = DriverLibrary.entries[slot];
+  switch (kDriverEntryArguments[slot]) {
+    case 0:
+      return reinterpret_cast<tDriverEntry0>(p)();
+    case 1:
+      return reinterpret_cast<tDriverEntry1>(p)(a[0]);
+    case 2:
+      return reinterpret_cast<tDriverEntry2>(p)(a[0], a[1]);
+    case 3:
+      return reinterpret_cast<tDriverEntry3>(p)(a[0], a[1], a[2]);
+    case 4:
+      return reinterpret_cast<tDriverEntry4>(p)(a[0], a[1], a[2], a[3]);
+    case 5:
+      return reinterpret_cast<tDriverEntry5>(p)(a[0], a[1], a[2], a[3], a[4]);
+    default:
+      return reinterpret_cast<tDriverEntry6>(p)(a[0], a[1], a[2], a[3], a[4], a[5]);
+  }
+}
+
+TEST_F(Binding, EverySlotReachesTheEntryOfItsNameWithItsArguments) {
+  ASSERT_EQ(159, kDriverEntryCount);
+  ASSERT_TRUE(BindEntryPoints());
+  const int32_t args[6] = {101, 102, 103, 104, 105, 106};
+  std::vector<std::string> expected;
+  for (int32_t slot = 0; slot < kDriverEntryCount; ++slot) {
+    CallSlot(slot, args);
+    std::string call = kDriverEntryNames[slot];
+    for (int32_t i = 0; i < kDriverEntryArguments[slot]; ++i) call += " " + std::to_string(args[i]);
+    expected.push_back(call);
+  }
+  EXPECT_THAT(Drv(), ElementsAreArray(expected));
+
+  // Stubs answer 0 for every argument count and reach nothing.
+  UnloadDriverLibrary();
+  sim.ClearJournal();
+  for (int32_t slot = 0; slot < kDriverEntryCount; ++slot)
+    EXPECT_EQ(0, CallSlot(slot, args)) << kDriverEntryNames[slot];
+  EXPECT_TRUE(Drv().empty());
+}
+
 }  // namespace
