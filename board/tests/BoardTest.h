@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/Mrvinter.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
 #include "sim/JournalReader.h"
-#include "sim/tests/Simfiles.h"
+#include "testing/TempDir.h"
 
 namespace boardtest {
 
@@ -40,7 +40,7 @@ class BoardTest : public ::testing::Test {
     return calls;
   }
 
-  mrvsim::SimFiles sim;
+  mrvtest::TempDir sim{mrvtest::kForSimulators};
   mrvtest::ScriptedAnswerer answers;
 };
 

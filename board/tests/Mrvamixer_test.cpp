@@ -7,7 +7,7 @@
 #include "board/tests/ScriptedMixer.h"
 
 #include <gmock/gmock.h>
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
 
 namespace {
 

@@ -224,7 +224,7 @@ TEST_F(Mixer, ModeThreeRestoresOnlyAKeyerThatTheBoardReadsAsZero) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    mrvsim::SimFiles own;  // a board of its own, made with these values
+    mrvtest::TempDir own{mrvtest::kForSimulators};  // a board of its own, made with these values
     own.Configure("board.vdc_mixer_blender_get = 2\nboard.vdc_mixer_alpha_get = " +
                   std::to_string(c.startAlpha) +
                   "\nboard.vdc_key_off_get = " + std::to_string(c.keyOff) +
