@@ -140,7 +140,7 @@ TEST_F(Mixer, UnconnectedSettersOnlyStore) {
 }
 
 TEST_F(Mixer, ABoardThatAnswersGarbageGivesTheDefaultCodes) {
-  mrvsim::SimFiles own;  // a board of its own, made with these values
+  mrvtest::TempDir own{mrvtest::kForSimulators};  // a board of its own, made with these values
   own.Configure(
       "board.vdc_mixer_a_get = -1\nboard.vdc_source_a_get = -2\nboard.vdc_mixer_b_get = 99\n"
       "board.vdc_source_b_get = 3\nboard.vdc_mixer_blender_get = -1\n"
