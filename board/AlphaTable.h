@@ -20,6 +20,9 @@ void BuildAlphaTable(int32_t low, int32_t high, uint8_t* table);
 // Frames per second of an output standard: 25 for standards 0, 1, 3 and 5, else 29.97.
 double StandardFrameRate(int32_t standard);
 // Interpolated frames of a fade of ms milliseconds (limited to 0..1000) at fps: 0 for 0 ms, else
-// the product (fps * ms) * 0.001 formed in extended precision, truncated, plus 1. At 25 frames a
-// second 40, 200 and 1000 ms give 1, 6 and 25.
+// the product (fps * ms) * 0.001 as the x87 extended format forms it (64-bit mantissa, 0.001 the
+// nearest such value), truncated, plus 1. At 25 frames a second 40, 200 and 1000 ms give 1, 6
+// and 25 (plain double arithmetic gives 2, 6 and 26). Computed in integers, so neither the
+// compiler's long double nor the floating-point unit's precision setting changes it. A rate
+// that is not positive, or above a million, gives 1.
 int32_t FadeSteps(double fps, int32_t ms);

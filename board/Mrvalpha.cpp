@@ -37,11 +37,11 @@ MirvaneAlphaLut::MirvaneAlphaLut()
 MirvaneAlphaLut::~MirvaneAlphaLut() { Detach(); }
 
 bool MirvaneAlphaLut::Attach(IUnknown* board) {
-  if (!board) return false;
   if (Attached) {
-    board->Release();
+    if (board) board->Release();
     return true;
   }
+  if (!board) return false;
   IMrvPlay* play = nullptr;
   HRESULT hr = board->QueryInterface(IID_IMrvPlay, reinterpret_cast<void**>(&play));
   Report(hr, "get IMrvPlay");

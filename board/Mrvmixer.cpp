@@ -19,7 +19,19 @@ void MakeCalls(const aBoardCall* calls, int32_t count) {
 
 const int32_t kLogCategory = 1;
 
+const aMixerLog operatorLog = {LogEnabled, LogWrite};
+const aMixerLog* mixerLog = &operatorLog;
+
+bool Logging() { return mixerLog->Enabled(kLogCategory); }
+
+void Log(aStrd p0, aStrd p1 = aStrd(), aStrd p2 = aStrd(), aStrd p3 = aStrd(), aStrd p4 = aStrd(),
+         aStrd p5 = aStrd()) {
+  mixerLog->Write(kLogCategory, p0, p1, p2, p3, p4, p5, aStrd(), aStrd(), aStrd(), aStrd());
+}
+
 }  // namespace
+
+void SetMixerLog(const aMixerLog* log) { mixerLog = log ? log : &operatorLog; }
 
 // --- MirvaneInterface: setters -------------------------------------------------------------------
 
@@ -184,10 +196,10 @@ void aMirvaneMixer::MarkPlaying(bool playing) {
 void aMirvaneMixer::SetVideoActive(int32_t channel) {
   if (channel < 0) channel = 0;
   if (channel > 2) channel = 2;
-  if (LogEnabled(kLogCategory)) LogWrite(kLogCategory, " SetVideoActive ", IntText(channel), " (");
+  if (Logging()) Log(" SetVideoActive ", IntText(channel), " (");
   ActiveChannel = 0;  // no video channel is offered to the mixer in this system
   ApplyAudio();
-  if (LogEnabled(kLogCategory)) LogWrite(kLogCategory, ")");
+  if (Logging()) Log(")");
 }
 
 void aMirvaneMixer::ApplyAudio() {
@@ -195,10 +207,9 @@ void aMirvaneMixer::ApplyAudio() {
   // Neither video channel is active, so their audio stays muted.
   AudioMixer.SetMute(kAudioLineInput, true);
   AudioMixer.SetMute(kAudioCd, true);
-  if (LogEnabled(kLogCategory)) {
+  if (Logging()) {
     const aAudioLine* lines = AudioMixer.Lines;
-    LogWrite(kLogCategory, ", MuteAudio ", IntText(lines[kAudioMaster].mute),
-             IntText(lines[kAudioLineInput].mute), IntText(lines[kAudioWaveOutput].mute),
-             IntText(lines[kAudioCd].mute));
+    Log(", MuteAudio ", IntText(lines[kAudioMaster].mute), IntText(lines[kAudioLineInput].mute),
+        IntText(lines[kAudioWaveOutput].mute), IntText(lines[kAudioCd].mute));
   }
 }

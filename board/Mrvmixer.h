@@ -6,6 +6,18 @@
 #include <cstdint>
 
 #include "board/Mrvamixer.h"
+#include "foundation/Strings.h"
+
+// The operator log as the mixer writes to it: LogEnabled and LogWrite (log/Applog.h) unless a
+// test puts a recorder in their place. Nothing else logs through it.
+struct aMixerLog {
+  bool (*Enabled)(int32_t category);
+  void (*Write)(int32_t category, aStrd piece0, aStrd piece1, aStrd piece2, aStrd piece3,
+                aStrd piece4, aStrd piece5, aStrd piece6, aStrd piece7, aStrd piece8, aStrd piece9);
+};
+// The log every mixer writes to from its next line on; null puts the operator log back. The
+// table must outlive its use.
+void SetMixerLog(const aMixerLog* log);
 
 class aMirvaneMixer {
  public:

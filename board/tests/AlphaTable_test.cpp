@@ -1,8 +1,10 @@
+// The alpha tables and the length of a fade: platform-neutral, also run natively.
 #include "board/AlphaTable.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -63,6 +65,29 @@ TEST(AlphaTable, StepsOfAFadeInExtendedPrecision) {
       {25.0, INT_MIN, 0}, {25.0, 5000, 25},  {25.0, INT_MAX, 25}, {29.97, 1, 1},
   };
   for (auto& c : cases) EXPECT_EQ(c.steps, FadeSteps(c.fps, c.ms)) << c.fps << " fps, " << c.ms;
+}
+
+TEST(AlphaTable, StepsAgreeWithTheExtendedFormatAtEveryMillisecond) {
+  if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "no x87 extended format";
+  for (double fps : {25.0, 29.97, 24.0, 23.976, 30.0, 50.0, 59.94, 0.5, 999.999, 12345.678}) {
+    int mismatches = 0;
+    for (int32_t ms = 1; ms <= 1000; ++ms) {
+      volatile long double product = static_cast<long double>(fps) * ms;
+      product = product * 0.001L;
+      int32_t expected = static_cast<int32_t>(product) + 1;
+      if (FadeSteps(fps, ms) != expected && ++mismatches < 5)
+        ADD_FAILURE() << fps << " fps, " << ms << " ms: " << FadeSteps(fps, ms) << " instead of "
+                      << expected;
+    }
+    EXPECT_EQ(0, mismatches) << fps;
+  }
+}
+
+TEST(AlphaTable, ARateThatNoStandardGivesHasNoInterpolatedFrame) {
+  for (double fps : {0.0, -25.0, 2e6, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(1, FadeSteps(fps, 1000)) << fps;
+  EXPECT_EQ(0, FadeSteps(-25.0, 0));
 }
 
 }  // namespace

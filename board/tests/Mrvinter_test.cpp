@@ -9,24 +9,42 @@
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using boardtest::BoardTest;
 using boardtest::UnitHolder;
 using mrvtest::Shown;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 class Binding : public BoardTest {};
 
 // The mirror's start-up on a board that reads 0 everywhere.
-const std::vector<std::string> kPollsAndMirror = {
-    "vdc_is_registered 6", "vdc_is_registered 7", "vdc_is_registered 8", "vdc_is_registered 9",
-    "vdc_is_registered 0", "vdc_is_registered 1", "vdc_is_registered 2", "vdc_is_registered 4",
-    "vdc_is_registered 5", "vdc_is_registered 3", "vdc_mixer_a_get", "vdc_source_a_get",
-    "vdc_mixer_b_get", "vdc_source_b_get", "vdc_mixer_blender_get", "vdc_mixer_blender_get",
-    "vdc_output_get_standart", "vdc_key_blender_get", "vdc_key_off_get", "vdc_register 4",
-    "vdc_mixer_blender_set 0", "vdc_key_off_set 0", "vdc_key_blender_set 0",
-    "vdc_mixer_border_set 1", "vdc_mixer_border_alpha_set 0", "vdc_register 4",
-    "vdc_unregister 4"};
+const std::vector<std::string> kPollsAndMirror = {"vdc_is_registered 6",
+                                                  "vdc_is_registered 7",
+                                                  "vdc_is_registered 8",
+                                                  "vdc_is_registered 9",
+                                                  "vdc_is_registered 0",
+                                                  "vdc_is_registered 1",
+                                                  "vdc_is_registered 2",
+                                                  "vdc_is_registered 4",
+                                                  "vdc_is_registered 5",
+                                                  "vdc_is_registered 3",
+                                                  "vdc_mixer_a_get",
+                                                  "vdc_source_a_get",
+                                                  "vdc_mixer_b_get",
+                                                  "vdc_source_b_get",
+                                                  "vdc_mixer_blender_get",
+                                                  "vdc_mixer_blender_get",
+                                                  "vdc_output_get_standart",
+                                                  "vdc_key_blender_get",
+                                                  "vdc_key_off_get",
+                                                  "vdc_register 4",
+                                                  "vdc_mixer_blender_set 0",
+                                                  "vdc_key_off_set 0",
+                                                  "vdc_key_blender_set 0",
+                                                  "vdc_mixer_border_set 1",
+                                                  "vdc_mixer_border_alpha_set 0",
+                                                  "vdc_register 4",
+                                                  "vdc_unregister 4"};
 
 TEST_F(Binding, ConnectsPollsTheUnitsAndAppliesTheMixerModeOnce) {
   {
@@ -52,10 +70,8 @@ TEST_F(Binding, AnotherVersionIsTheOperatorsChoice) {
     const char* shownVersion;
     bool connected;
   } cases[] = {
-      {"0x432", 1, "00000432", true},
-      {"0x432", 2, "00000432", false},
-      {"-1", 1, "FFFFFFFF", true},
-      {"0x7fffffff", 2, "7FFFFFFF", false},
+      {"0x432", 1, "00000432", true}, {"0x432", 2, "00000432", false},
+      {"-1", 1, "FFFFFFFF", true},    {"0x7fffffff", 2, "7FFFFFFF", false},
       {"0", 1, "00000000", true},
   };
   for (auto& c : cases) {
@@ -83,25 +99,71 @@ TEST_F(Binding, AnotherVersionIsTheOperatorsChoice) {
   }
 }
 
-TEST_F(Binding, CancelEndsTheProcessWithCodeZeroBeforeAnythingElse) {
+// What a child program that built the binding wrote (see tests/helpers/BindingChild.cpp).
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(Binding, CancelEndsTheProcessWithCodeZeroThroughTheNormalExit) {
   sim.Configure("version = 0x432\n");
   std::string shownFile = sim.Path("shown.txt");
-  DWORD code = boardtest::RunProgram(std::string("\"") + BOARD_CANCEL_CHILD + "\" \"" +
+  DWORD code = boardtest::RunProgram(std::string("\"") + BOARD_BINDING_CHILD + "\" cancel \"" +
                                      shownFile + "\"");
   EXPECT_EQ(0u, code);
-  std::ifstream in(shownFile.c_str(), std::ios::binary);
-  std::stringstream shown;
-  shown << in.rdbuf();
   EXPECT_EQ(
       "Program interface version 00000431\nDriver report version 00000432.\nConnect to driver "
-      "anyway?|MIRVANE error|!|Yes|No|Cancel\n",
-      shown.str());
+      "anyway?|MIRVANE error|!|Yes|No|Cancel\n"
+      "exit\n",
+      ReadAll(shownFile));
   // The child's start-up load, then the question; no poll and no mirror after the answer.
   EXPECT_THAT(Drv(), ElementsAre("mrvdll_status", "vdc_get_version"));
 }
 
+TEST_F(Binding, WithoutALibraryTheProgramRunsUnconnectedAndClaimsWithoutCalls) {
+  std::string shownFile = sim.Path("shown.txt");
+  DWORD code = boardtest::RunProgram(
+      std::string("\"") + BOARD_NODRIVER_CHILD + "\" report \"" + shownFile + "\"",
+      BOARD_NODRIVER_DIR);
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(
+      "Device driver not connected|MIRVANE error|x|\n"
+      "connected 0, claim all 1, units 0 0 0 0 0 0 0 0 0 0\n"
+      "exit\n",
+      ReadAll(shownFile));
+  EXPECT_TRUE(Drv().empty());
+}
+
+TEST_F(Binding, ALibraryLackingEntryPointsConnectsAndItsStubsAnswerZero) {
+  // As the static loader would have found it at start-up: loaded, two entries missing.
+  UnloadDriverLibrary();
+  DriverLibrary.handle = OpenDriverLibrary(MRVSIM_MISSING_DLL);
+  ASSERT_NE(nullptr, DriverLibrary.handle);
+  EXPECT_FALSE(BindEntryPoints());
+  EXPECT_EQ(DriverStub(1), DriverLibrary.entries[kEntry_vdc_key_mode_set]);
+  EXPECT_EQ(DriverStub(0), DriverLibrary.entries[kEntry_vdc_output_get_standart]);
+  // What the missing getter would have answered.
+  reinterpret_cast<tDriverEntry1>(DriverLibrary.entries[kEntry_vdc_output_set_standart])(2);
+  sim.ClearJournal();
+  {
+    MirvaneInterface binding;
+    EXPECT_TRUE(binding.Connected);
+    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_EQ(0, binding.OutputStandard);
+    sim.ClearJournal();
+    EXPECT_TRUE(binding.SetKeyMode(8));
+    EXPECT_THAT(Drv(), ElementsAre("vdc_register 3", "vdc_register 3", "vdc_unregister 3"));
+    EXPECT_FALSE(binding.RefreshOutputStandard());
+  }
+  EXPECT_EQ(nullptr, DriverLibrary.handle);
+}
+
 struct LibraryState {
-  static void CheckFreed(void* seen) { *static_cast<bool*>(seen) = DriverLibrary.handle == nullptr; }
+  static void CheckFreed(void* seen) {
+    *static_cast<bool*>(seen) = DriverLibrary.handle == nullptr;
+  }
 };
 
 TEST_F(Binding, StatusZeroFreesTheLibraryBeforeTellingTheOperator) {
@@ -220,14 +282,56 @@ TEST_F(Binding, AnEntryThatIsNotFoundGetsTheStubOfItsArgumentCount) {
   for (auto& c : cases) {
     EXPECT_EQ(c.found, BindEntry(c.slot, c.name, c.count)) << c.name << " " << c.count;
     if (!c.found) {
-      aDriverProc stub = DriverStub(c.count) ? DriverStub(c.count)
-                                             : DriverStub(kDriverEntryArguments[c.slot]);
+      aDriverProc stub =
+          DriverStub(c.count) ? DriverStub(c.count) : DriverStub(kDriverEntryArguments[c.slot]);
       EXPECT_EQ(stub, DriverLibrary.entries[c.slot]) << c.name << " " << c.count;
     }
   }
   EXPECT_FALSE(BindEntry(-1, "vdc_register", 1));
   EXPECT_FALSE(BindEntry(kDriverEntryCount, "vdc_register", 1));
   EXPECT_TRUE(BindEntryPoints());
+}
+
+// Calls a slot with the arguments its entry takes, as the binding's callers do.
+int32_t CallSlot(int32_t slot, const int32_t* a) {
+  aDriverProc p = DriverLibrary.entries[slot];
+  switch (kDriverEntryArguments[slot]) {
+    case 0:
+      return reinterpret_cast<tDriverEntry0>(p)();
+    case 1:
+      return reinterpret_cast<tDriverEntry1>(p)(a[0]);
+    case 2:
+      return reinterpret_cast<tDriverEntry2>(p)(a[0], a[1]);
+    case 3:
+      return reinterpret_cast<tDriverEntry3>(p)(a[0], a[1], a[2]);
+    case 4:
+      return reinterpret_cast<tDriverEntry4>(p)(a[0], a[1], a[2], a[3]);
+    case 5:
+      return reinterpret_cast<tDriverEntry5>(p)(a[0], a[1], a[2], a[3], a[4]);
+    default:
+      return reinterpret_cast<tDriverEntry6>(p)(a[0], a[1], a[2], a[3], a[4], a[5]);
+  }
+}
+
+TEST_F(Binding, EverySlotReachesTheEntryOfItsNameWithItsArguments) {
+  ASSERT_EQ(159, kDriverEntryCount);
+  ASSERT_TRUE(BindEntryPoints());
+  const int32_t args[6] = {101, 102, 103, 104, 105, 106};
+  std::vector<std::string> expected;
+  for (int32_t slot = 0; slot < kDriverEntryCount; ++slot) {
+    CallSlot(slot, args);
+    std::string call = kDriverEntryNames[slot];
+    for (int32_t i = 0; i < kDriverEntryArguments[slot]; ++i) call += " " + std::to_string(args[i]);
+    expected.push_back(call);
+  }
+  EXPECT_THAT(Drv(), ElementsAreArray(expected));
+
+  // Stubs answer 0 for every argument count and reach nothing.
+  UnloadDriverLibrary();
+  sim.ClearJournal();
+  for (int32_t slot = 0; slot < kDriverEntryCount; ++slot)
+    EXPECT_EQ(0, CallSlot(slot, args)) << kDriverEntryNames[slot];
+  EXPECT_TRUE(Drv().empty());
 }
 
 }  // namespace

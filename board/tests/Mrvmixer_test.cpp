@@ -5,6 +5,7 @@
 
 #include "board/MixerFunctions.h"
 #include "board/tests/BoardTest.h"
+#include "board/tests/ScriptedMixer.h"
 
 namespace {
 
@@ -83,6 +84,81 @@ TEST_F(Mixer, EverySetterMakesItsCallsUnderItsUnit) {
   EXPECT_EQ(5, binding.MixerB);
   EXPECT_EQ(1, binding.MixerMode);
   EXPECT_EQ(1, binding.Blend);
+}
+
+TEST_F(Mixer, SettersOnUnitsHeldElsewhereStoreTheirValueAndLeaveTheBoardAlone) {
+  struct Case {
+    const char* name;
+    std::function<bool(MirvaneInterface&)> set;
+    int unit;
+  } cases[] = {
+      {"SetMixerA(1)", [](MirvaneInterface& b) { return b.SetMixerA(1); }, 0},
+      {"SetMixerB(3)", [](MirvaneInterface& b) { return b.SetMixerB(3); }, 1},
+      {"SetMixerMode(3)", [](MirvaneInterface& b) { return b.SetMixerMode(3); }, 4},
+      {"SetBlend(1)", [](MirvaneInterface& b) { return b.SetBlend(1); }, 2},
+      {"SetWindow(1, 0)", [](MirvaneInterface& b) { return b.SetWindow(1, 0); }, 0},
+      {"SetWindow(2, 0)", [](MirvaneInterface& b) { return b.SetWindow(2, 0); }, 1},
+      {"SetWindow(4, 0)", [](MirvaneInterface& b) { return b.SetWindow(4, 0); }, 2},
+      {"SetKeyMode(8)", [](MirvaneInterface& b) { return b.SetKeyMode(8); }, 3},
+  };
+  MirvaneInterface binding;
+  binding.ClaimAllUnits(true);  // Ours before: another process takes them all the same
+  sim.Configure("units.held = 0, 1, 2, 3, 4\n");
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.ClearJournal();
+    EXPECT_FALSE(c.set(binding));
+    EXPECT_THAT(Drv(), ElementsAre("vdc_register " + std::to_string(c.unit)));
+    EXPECT_EQ(kUnitForeign, binding.Units[c.unit]);
+  }
+  EXPECT_EQ(1, binding.MixerA);
+  EXPECT_EQ(3, binding.MixerB);
+  EXPECT_EQ(3, binding.MixerMode);
+  EXPECT_EQ(1, binding.Blend);
+}
+
+TEST_F(Mixer, UnconnectedSettersOnlyStore) {
+  sim.Configure("version = 0x432\n");
+  answers.Queue(2);  // No: run without the board
+  MirvaneInterface binding;
+  ASSERT_FALSE(binding.Connected);
+  sim.ClearJournal();
+  EXPECT_FALSE(binding.SetMixerA(2));
+  EXPECT_FALSE(binding.SetMixerB(5));
+  EXPECT_FALSE(binding.SetMixerMode(2));
+  EXPECT_FALSE(binding.SetBlend(1));
+  EXPECT_FALSE(binding.SetWindow(4, 1));
+  EXPECT_FALSE(binding.SetKeyMode(8));
+  EXPECT_FALSE(binding.RefreshMixerA());
+  EXPECT_FALSE(binding.RefreshMixerMode());
+  EXPECT_FALSE(binding.RefreshOutputStandard());
+  EXPECT_TRUE(Drv().empty());
+  EXPECT_EQ(2, binding.MixerA);
+  EXPECT_EQ(5, binding.MixerB);
+  EXPECT_EQ(2, binding.MixerMode);
+  EXPECT_EQ(1, binding.Blend);
+}
+
+TEST_F(Mixer, ABoardThatAnswersGarbageGivesTheDefaultCodes) {
+  mrvtest::TempDir own{mrvtest::kForSimulators};  // a board of its own, made with these values
+  own.Configure(
+      "board.vdc_mixer_a_get = -1\nboard.vdc_source_a_get = -2\nboard.vdc_mixer_b_get = 99\n"
+      "board.vdc_source_b_get = 3\nboard.vdc_mixer_blender_get = -1\n"
+      "board.vdc_mixer_alpha_get = 7\nboard.vdc_output_get_standart = -5\n"
+      "board.vdc_key_off_get = -9\nfail.vdc_register = -1\nfail.vdc_is_registered = -7\n");
+  LoadDriverLibrary();
+  MirvaneInterface binding;
+  EXPECT_EQ(0, binding.MixerA);
+  EXPECT_EQ(0, binding.MixerB);  // source 3 is code 4 on channel A only
+  EXPECT_EQ(0, binding.Blend);
+  EXPECT_EQ(2, binding.MixerMode);  // neither blender 0 nor 1, alpha not 1
+  EXPECT_EQ(-5, binding.OutputStandard);
+  EXPECT_EQ(0, binding.KeyOff);  // not mode 3: not kept
+  // Any non-zero answer counts: -7 holds every unit, -1 grants a claim (the start-up's mode took
+  // unit 4 and gave it back).
+  for (int32_t unit = 0; unit < kBoardUnits; ++unit)
+    EXPECT_EQ(unit == kUnitOutput ? kUnitFree : kUnitForeign, binding.Units[unit]) << unit;
+  EXPECT_TRUE(binding.ClaimAllUnits(true));
 }
 
 TEST_F(Mixer, BlendReachesTheBoardOnlyInModeTwo) {
@@ -247,6 +323,75 @@ TEST_F(Mixer, SetVideoActiveAndPlayingKeepTheAudioRecords) {
     EXPECT_EQ(1, mixer.AudioMixer.Lines[kAudioCd].mute);
     EXPECT_EQ(-1, mixer.AudioMixer.Lines[kAudioMaster].mute);  // never opened
   }
+}
+
+// Records the mixer's log lines in place of the operator log while it lives.
+class LogRecorder {
+ public:
+  explicit LogRecorder(bool enabled) {
+    Current() = this;
+    enabled_ = enabled;
+    SetMixerLog(&kLog);
+  }
+  ~LogRecorder() {
+    SetMixerLog(nullptr);
+    Current() = nullptr;
+  }
+  // Per write: the category and the pieces joined, as the log would append them.
+  std::vector<std::pair<int32_t, std::string>> writes;
+  std::vector<int32_t> asked;
+
+ private:
+  static LogRecorder*& Current() {
+    static LogRecorder* current = nullptr;
+    return current;
+  }
+  static bool Enabled(int32_t category) {
+    Current()->asked.push_back(category);
+    return Current()->enabled_;
+  }
+  static void Write(int32_t category, aStrd p0, aStrd p1, aStrd p2, aStrd p3, aStrd p4, aStrd p5,
+                    aStrd p6, aStrd p7, aStrd p8, aStrd p9) {
+    std::string line;
+    for (aStrd p : {p0, p1, p2, p3, p4, p5, p6, p7, p8, p9}) line += mrvtest::Str(p);
+    Current()->writes.push_back({category, line});
+  }
+  static const aMixerLog kLog;
+  bool enabled_;
+};
+
+const aMixerLog LogRecorder::kLog = {&LogRecorder::Enabled, &LogRecorder::Write};
+
+TEST_F(Mixer, SetVideoActiveWritesItsPiecesInCategoryOne) {
+  boardtest::ScriptedMixer device = boardtest::ScriptedMixer::Board();
+  boardtest::ScriptedMixer::Use use(device);
+  aMirvaneMixer mixer;
+  ASSERT_TRUE(mixer.Open());
+  struct {
+    int32_t channel;
+    bool playing;
+    std::vector<std::string> writes;
+  } cases[] = {
+      {0, false, {" SetVideoActive 0 (", ", MuteAudio 0111", ")"}},
+      {7, true, {" SetVideoActive 2 (", ", MuteAudio 0101", ")"}},
+      {-3, false, {" SetVideoActive 0 (", ", MuteAudio 0111", ")"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    mixer.Playing = c.playing;
+    LogRecorder log(true);
+    mixer.SetVideoActive(c.channel);
+    std::vector<std::pair<int32_t, std::string>> expected;
+    for (const std::string& w : c.writes) expected.push_back({1, w});
+    EXPECT_THAT(log.writes, ElementsAreArray(expected));
+  }
+  // A log that does not take category 1 gets nothing.
+  LogRecorder off(false);
+  mixer.SetVideoActive(1);
+  mixer.MarkPlaying(true);
+  EXPECT_TRUE(off.writes.empty());
+  EXPECT_THAT(off.asked, ::testing::Each(1));
+  EXPECT_FALSE(off.asked.empty());
 }
 
 }  // namespace

@@ -149,11 +149,12 @@ struct ScriptedMixer {
     return MMSYSERR_NOERROR;
   }
 
-  static constexpr aMixerFunctions kFunctions = {GetNumDevs,  GetDevCaps,        Open,
-                                                 Close,       GetLineInfo,       GetLineControls,
-                                                 GetControlDetails, SetControlDetails};
+  static constexpr aMixerFunctions kFunctions = {
+      GetNumDevs,        GetDevCaps,       Open, Close, GetLineInfo, GetLineControls,
+      GetControlDetails, SetControlDetails};
 };
 
-inline const HMIXER ScriptedMixer::kHandle = reinterpret_cast<HMIXER>(static_cast<uintptr_t>(0x5150));
+inline const HMIXER ScriptedMixer::kHandle =
+    reinterpret_cast<HMIXER>(static_cast<uintptr_t>(0x5150));
 
 }  // namespace boardtest

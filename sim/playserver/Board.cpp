@@ -66,10 +66,25 @@ HRESULT Fifo::QueryInterface(REFIID iid, void** out) {
   return Answer(this, iid, out, {{&IID_IUnknown, me}, {&IID_IMrvFifo, me}});
 }
 
+void Fifo::Play() {
+  if (state_ != 2 || framesPerSecond_ <= 0) return;
+  double now = SimClock();
+  double perFrame = 1.0 / framesPerSecond_;
+  while (!frameBytes_.empty() && now - playedUntil_ >= perFrame) {
+    playedUntil_ += perFrame;
+    queuedBytes_ -= frameBytes_.front();
+    frameBytes_.pop_front();
+    --queuedFrames_;
+  }
+  // An empty FIFO waits: the next frame plays one frame time after it arrives, not at once.
+  if (frameBytes_.empty()) playedUntil_ = now;
+}
+
 HRESULT Fifo::GetFifoState(LONG* state) {
   Call c(this, "GetFifoState");
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
+  Play();
   if (!state) return c.End(E_POINTER);
   *state = state_;
   c.Line().Out(state_);
@@ -82,8 +97,14 @@ HRESULT Fifo::SetFifoState(LONG state) {
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
   if (state < 0 || state > 2) return c.End(E_INVALIDARG);
+  Play();
   // "fifo.runs = 0" is a board whose FIFO does not start: it stays ready (1).
-  state_ = state == 2 && c.Config().Int("fifo.runs", 1) == 0 ? 1 : state;
+  LONG next = state == 2 && c.Config().Int("fifo.runs", 1) == 0 ? 1 : state;
+  if (next == 2 && state_ != 2) {
+    framesPerSecond_ = c.Config().Real("fifo.fps", 25.0) * c.Config().Real("clock.scale", 1.0);
+    playedUntil_ = SimClock();
+  }
+  state_ = next;
   return c.End(S_OK);
 }
 
@@ -108,6 +129,8 @@ HRESULT Fifo::ResetFifo() {
   if (c.Injected(&hr)) return c.End(hr);
   queuedBytes_ = 0;
   queuedFrames_ = 0;
+  openBytes_ = 0;
+  frameBytes_.clear();
   return c.End(S_OK);
 }
 
@@ -137,10 +160,16 @@ HRESULT Fifo::AddData(LONG frame, LONG field, LONG type, LONG bytes, BYTE* data)
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
   if (bytes < 0 || (bytes > 0 && !data) || field < 0 || field > 1) return c.End(E_INVALIDARG);
+  Play();
   LONG capacity = static_cast<LONG>(c.Config().Int("fifo.capacity", 65536));
   if (bytes > capacity - queuedBytes_) return c.End(E_OUTOFMEMORY);
   queuedBytes_ += bytes;
-  if (type == 4) ++queuedFrames_;  // the end of a frame
+  openBytes_ += bytes;
+  if (type == 4) {  // the end of a frame
+    ++queuedFrames_;
+    frameBytes_.push_back(openBytes_);
+    openBytes_ = 0;
+  }
   return c.End(S_OK);
 }
 
@@ -150,6 +179,7 @@ HRESULT Fifo::RequestSpace(LONG bytes, LONG flags, LONG* freeBytes, LONG* capaci
   c.Line().Arg(bytes).Arg(flags);
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
+  Play();
   LONG cap = static_cast<LONG>(c.Config().Int("fifo.capacity", 65536));
   LONG free = cap - queuedBytes_;
   LONG fits = bytes >= 0 && bytes <= free ? 1 : 0;

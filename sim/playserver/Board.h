@@ -1,6 +1,9 @@
 // The simulated board object with its play service, and the FIFO that the play service gives:
-// the FIFO counts what is queued against "fifo.capacity" and journals small blocks whole.
+// the FIFO counts what is queued against "fifo.capacity", journals small blocks whole and, while
+// it runs, plays its whole frames away at "fifo.fps" times "clock.scale" frames a second.
 #pragma once
+
+#include <deque>
 
 #include "board/Mrvdhsrvlib.h"
 #include "engine/Mrvplayserverlib.h"
@@ -41,9 +44,15 @@ class Fifo : public Counted, public IMrvFifo {
 
  private:
   HRESULT Reserved(const char* name);
+  // Drops the frames that have been played since the last call (under the server lock).
+  void Play();
   LONG state_ = 0;
   LONG queuedBytes_ = 0;
-  LONG queuedFrames_ = 0;
+  LONG queuedFrames_ = 0;  // whole frames: ended by a type 4 block
+  LONG openBytes_ = 0;     // bytes of the frame not yet ended
+  std::deque<LONG> frameBytes_;
+  double framesPerSecond_ = 0;  // taken when the FIFO starts running; 0 stands still
+  double playedUntil_ = 0;      // the clock time up to which frames have been played
 };
 
 }  // namespace mrvsim

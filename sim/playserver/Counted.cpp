@@ -24,6 +24,17 @@ HRESULT ReadFailure(MediaRead r) {
   return r == MediaRead::missing ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : E_FAIL;
 }
 
+double SimClock() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
 std::recursive_mutex& ServerLock() {
   static std::recursive_mutex lock;
   return lock;

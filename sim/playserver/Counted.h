@@ -20,6 +20,8 @@
 namespace mrvsim {
 
 std::recursive_mutex& ServerLock();
+// Seconds on a steady clock: the time that playing timelines and FIFOs run on.
+double SimClock();
 LONG LiveObjects();
 HRESULT LibraryTypeInfo(REFIID iid, ITypeInfo** info);
 
