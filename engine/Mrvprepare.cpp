@@ -195,7 +195,9 @@ void aMirvanePrepare::BuildItem() {
     LastResult = result;
     return result == S_OK;
   };
-  bool ok = tested(PlayServer->GetFilmSuperClip(4147, 2, &clip), kGetFilmSuperClip, clip);
+  // The call runs before clip is read: arguments of one call are evaluated in no fixed order.
+  HRESULT made = PlayServer->GetFilmSuperClip(4147, 2, &clip);
+  bool ok = tested(made, kGetFilmSuperClip, clip);
   long width = 0, height = 0;
   if (ok && IsProject) {
     ok = tested(clip->ClipAddProject(ItemNameW), kClipAddProject, clip);
@@ -204,7 +206,8 @@ void aMirvanePrepare::BuildItem() {
       clip->ClipGetSize(&width, &height);
     }
   } else if (ok) {
-    ok = tested(CreatePlayMovie(&movie), kCreatePlayMovie, movie) &&
+    HRESULT created = CreatePlayMovie(&movie);
+    ok = tested(created, kCreatePlayMovie, movie) &&
          tested(movie->MovieOpenFile(ItemNameW), kMovieOpenFile, movie);
     if (ok) {
       double frameRate = 0.0;

@@ -119,6 +119,17 @@ bool DeleteServerKeys(HKEY root) {
   return classGone && progIdGone;
 }
 
+bool WriteNeutralTypeLibPath(HKEY root, const wchar_t* programPath) {
+  wchar_t libid[40], key[96];
+  GuidText(LIBID_mrvairserver, libid, 40);
+#ifdef _WIN64
+  std::swprintf(key, 96, L"TypeLib\\%ls\\1.0\\0\\win64", libid);
+#else
+  std::swprintf(key, 96, L"TypeLib\\%ls\\1.0\\0\\win32", libid);
+#endif
+  return SetValue(root, key, nullptr, programPath);
+}
+
 const wchar_t* ProgramFileName() {
   static wchar_t* name = nullptr;
   if (name) return name;
@@ -148,8 +159,7 @@ bool RegisterServer() {
   ITypeInfo* coclass = nullptr;
   BSTR description = nullptr;
   if (SUCCEEDED(lib->GetTypeInfoOfGuid(CLSID_MrvAirPlaybackServer, &coclass)) &&
-      SUCCEEDED(coclass->GetDocumentation(MEMBERID_NIL, nullptr, &description, nullptr,
-                                          nullptr))) {
+      SUCCEEDED(coclass->GetDocumentation(MEMBERID_NIL, nullptr, &description, nullptr, nullptr))) {
     ok = WriteServerKeys(HKEY_CLASSES_ROOT, ProgramFileName(), description ? description : L"");
   }
   SysFreeString(description);
@@ -157,6 +167,7 @@ bool RegisterServer() {
   // The type library is registered even when a key failed: it is what marshals the interface.
   wchar_t* path = const_cast<wchar_t*>(ProgramFileName());
   ok = SUCCEEDED(RegisterTypeLib(lib, path, nullptr)) && ok;
+  ok = WriteNeutralTypeLibPath(HKEY_CLASSES_ROOT, path) && ok;
   lib->Release();
   return ok;
 }
