@@ -6,6 +6,9 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -49,6 +52,13 @@ std::wstring TakeBstr(BSTR& b) {
   SysFreeString(b);
   b = nullptr;
   return s;
+}
+
+// A time taken, in milliseconds' precision.
+std::string Seconds(double elapsed) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", elapsed);
+  return text;
 }
 
 // The names of a listing: one per CR LF.
@@ -145,12 +155,18 @@ void aAirClient::Print(const aRow& row, double at) {
                 "text");
     header_ = true;
   }
-  char line[160];
-  std::snprintf(line, sizeof line, "%8.3f %s%-40s %-8s %-10s %9s  ", at, row.bad ? "!" : " ",
-                row.call.c_str(), row.play.c_str(), row.prepare.c_str(), row.seconds.c_str());
-  std::string text = line + row.text;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::printf("%s\n", text.c_str());
+  auto Pad = [](std::string text, size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+  };
+  char time[32];
+  std::snprintf(time, sizeof time, "%8.3f ", at);
+  std::string seconds = row.seconds.size() < 9 ? std::string(9 - row.seconds.size(), ' ') : "";
+  std::string line = time + std::string(row.bad ? "!" : " ") + Pad(row.call, 40) + " " +
+                     Pad(row.play, 8) + " " + Pad(row.prepare, 10) + " " + seconds + row.seconds +
+                     "  " + row.text;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
 
@@ -179,7 +195,7 @@ int aAirClient::Connect() {
                                 IID_IMrvAirPlaybackServer, reinterpret_cast<void**>(&server_));
   aRow row;
   row.call = "activate mrvairserver.MrvAirPlaybackServer";
-  row.seconds = ShortestNumber(double(int((Now() - at) * 1000 + 0.5)) / 1000);
+  row.seconds = Seconds(Now() - at);
   if (FAILED(hr) || !server_) {
     server_ = nullptr;
     char code[120];
@@ -217,7 +233,7 @@ int aAirClient::Release(bool wait) {
   if (process) CloseHandle(process);
   aRow row;
   row.call = "release: the started server ends";
-  row.seconds = ShortestNumber(double(int((Now() - at) * 1000 + 0.5)) / 1000);
+  row.seconds = Seconds(Now() - at);
   char text[80];
   std::snprintf(text, sizeof text, ended ? "process %lu ended" : "process %lu still runs",
                 static_cast<unsigned long>(startedPid_));
@@ -283,7 +299,7 @@ int aAirClient::Wait(bool ready, double limit, long want, long* play, long* prep
       row.call = "GetState x" + std::to_string(polls) + (ready ? " until prepared" : " until idle");
       row.play = PlayName(*play);
       row.prepare = PrepareName(*prepare);
-      row.seconds = ShortestNumber(double(int(elapsed * 1000 + 0.5)) / 1000);
+      row.seconds = Seconds(elapsed);
       if (!done) {
         row.text = "time limit of " + ShortestNumber(limit) + " s passed";
         row.bad = true;
@@ -554,6 +570,9 @@ std::vector<std::wstring> Arguments() {
 }  // namespace
 
 int main() {
+  // Lines end in LF alone: the output is read on Linux as often as on Windows.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   aClientOptions options;
   std::string error;
   if (!ParseClientArgs(Arguments(), options, error)) {
