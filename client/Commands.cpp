@@ -26,6 +26,7 @@ const aVerbInfo kVerbs[] = {
      "GetState until prepare state Ready (exit 1 on Error, 5 after SECONDS)"},
     {"wait-idle", kVerbWaitIdle, "SECONDS",
      "GetState until play state is no longer Playing (exit 5 after SECONDS)"},
+    {"sleep", kVerbSleep, "SECONDS", "no call: wait SECONDS, holding the server object"},
     {"playout", kVerbPlayout, "FOLDER",
      "a whole round over FOLDER: init, list, durations, prepare, play to the end of each item, "
      "the --expect-error names, close; a timeline, exit 1 if any step went wrong"},
@@ -157,8 +158,8 @@ bool ParseClientArgs(const std::vector<std::wstring>& args, aClientOptions& opti
         return false;
       }
       step.argument = args[++i];
-      bool numeric =
-          step.kind == kVerbInit || step.kind == kVerbWaitReady || step.kind == kVerbWaitIdle;
+      bool numeric = step.kind == kVerbInit || step.kind == kVerbWaitReady ||
+                     step.kind == kVerbWaitIdle || step.kind == kVerbSleep;
       if (numeric) {
         // InitServer takes any 32-bit value, the server decides what it means; a wait any
         // number of seconds from 0.

@@ -25,6 +25,7 @@ enum aVerbKind {
   kVerbWaitReady,     // GetState until prepare Ready (or Error), at most SECONDS
   kVerbWaitIdle,      // GetState until play Idle, at most SECONDS
   kVerbPlayout,       // the whole round over FOLDER
+  kVerbSleep,         // no call: a pause of SECONDS, holding the object
 };
 
 struct aVerbInfo {

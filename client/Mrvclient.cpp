@@ -421,6 +421,11 @@ int aAirClient::Run(const aStep& step) {
     case kVerbPlayout:
       rc = Playout(step.argument);
       break;
+    case kVerbSleep:
+      row.call = "(sleep)";
+      row.seconds = ShortestNumber(step.number);
+      Sleep(step.number * 1000 > 2e9 ? 2000000000u : static_cast<DWORD>(step.number * 1000));
+      break;
   }
   SysFreeString(arg);
   if (!row.call.empty()) {

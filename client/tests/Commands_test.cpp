@@ -40,6 +40,7 @@ const ParseCase kCases[] = {
     {"a memory size with a fraction", {L"init", L"1.5"}, false, {}, "not a usable MEMMG"},
     {"a memory size beyond 32 bits", {L"init", L"4294967296"}, false, {}, "not a usable MEMMG"},
     {"a negative wait", {L"wait-idle", L"-1"}, false, {}, "not a usable SECONDS"},
+    {"a pause that is not a number", {L"sleep", L"soon"}, false, {}, "not a usable SECONDS"},
     {"a wait with trailing text", {L"wait-ready", L"10s"}, false, {}, "not a usable SECONDS"},
     {"an option without its value", {L"--expect-error"}, false, {}, "needs a value"},
     {"an empty name to expect an error of",
