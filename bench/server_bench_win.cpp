@@ -108,7 +108,7 @@ int Calls(int n) {
   int per = std::max(1, n / blocks);
   for (int late = 0; late < 2; late++) {
     // Blocks of each kind in turn, so that a drift of the machine's speed falls on both alike.
-    std::vector<double> state, nothing;
+    std::vector<double> state, nothing, ratios;
     for (int w = 0; w < 200; w++) EarlyCall(s, true);
     for (int b = 0; b < blocks; b++) {
       for (int kind = 0; kind < 2; kind++) {
@@ -124,14 +124,15 @@ int Calls(int n) {
         double us = (Now() - t0) / per * 1e6;
         (getState ? state : nothing).push_back(us);
       }
+      ratios.push_back(state.back() / nothing.back());
     }
     double a = Median(state), b = Median(nothing);
     std::printf(
-        "%s: GetState %.1f us, StopPlayback (does nothing) %.1f us per call, ratio %.3f"
-        " (%d blocks of %d calls each, medians)\n",
+        "%s: GetState %.1f us, StopPlayback (does nothing) %.1f us per call (medians);"
+        " ratio %.3f (median of %d adjacent pairs of blocks of %d calls each)\n",
         late ? "late-bound (IDispatch::Invoke by DISPID, variant references)"
              : "early-bound (virtual table)",
-        a, b, a / b, blocks, per);
+        a, b, Median(ratios), blocks, per);
   }
   s->CloseServer();
   d->Release();
@@ -219,7 +220,7 @@ int BadInput(const std::wstring& media) {
       {"an emoji outside the code page", media + L"\U0001F3AC.avi", false},
       {"a 300-byte path", media + std::wstring(300 - media.size() - 4, L'd') + L".avi", false},
       {"a folder that does not exist", L"Z:\\no\\such\\folder\\clip.avi", false},
-      {"a NUL in the middle", std::wstring(media + L"clip.avi\0.tml", media.size() + 13), false},
+      {"a NUL in the middle", media + L"clip.avi" + std::wstring(1, L'\0') + L".tml", false},
   };
   std::printf("PreparePlayback / GetItemDuration / GetFileList with odd names (engine open):\n");
   s->InitServer(32);
@@ -345,6 +346,43 @@ int Random(int n, unsigned seed, const std::wstring& media) {
   return failed || last != S_OK ? 1 : 0;
 }
 
+// The handles a process holds, from the system's handle list (Wine answers 0 to
+// GetProcessHandleCount for another process); -1 when the list cannot be had.
+long HandleCount(DWORD id) {
+  typedef LONG(NTAPI * Query)(ULONG, void*, ULONG, ULONG*);
+  Query query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  struct Entry {  // SYSTEM_HANDLE_TABLE_ENTRY_INFO_EX
+    void* object;
+    ULONG_PTR process;
+    ULONG_PTR handle;
+    ULONG access;
+    USHORT creatorBackTrace;
+    USHORT type;
+    ULONG attributes;
+    ULONG reserved;
+  };
+  struct Table {
+    ULONG_PTR count;
+    ULONG_PTR reserved;
+    Entry entries[1];
+  };
+  std::vector<char> buffer(1 << 20);
+  for (int tries = 0; tries < 6; tries++) {
+    ULONG needed = 0;
+    LONG status = query(64, buffer.data(), ULONG(buffer.size()), &needed);  // extended list
+    if (status == 0) {
+      const Table* table = reinterpret_cast<const Table*>(buffer.data());
+      long n = 0;
+      for (ULONG_PTR i = 0; i < table->count; i++) n += table->entries[i].process == id;
+      return n;
+    }
+    buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
+  }
+  return -1;
+}
+
 int Usage() {
   DWORD id = ServerProcess();
   HANDLE h = id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id) : nullptr;
@@ -352,14 +390,12 @@ int Usage() {
     std::printf("no server process to measure\n");
     return 1;
   }
-  DWORD handles = 0;
-  GetProcessHandleCount(h, &handles);
   PROCESS_MEMORY_COUNTERS_EX memory = {};
   memory.cb = sizeof memory;
   GetProcessMemoryInfo(h, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-  std::printf("server process %lu: %lu handles, %zu KiB private, %zu KiB working set\n",
-              static_cast<unsigned long>(id), static_cast<unsigned long>(handles),
-              static_cast<size_t>(memory.PrivateUsage / 1024),
+  std::printf("server process %lu: %ld handles, %zu KiB committed, %zu KiB working set\n",
+              static_cast<unsigned long>(id), HandleCount(id),
+              static_cast<size_t>(memory.PagefileUsage / 1024),
               static_cast<size_t>(memory.WorkingSetSize / 1024));
   CloseHandle(h);
   return 0;

@@ -303,7 +303,9 @@ HRESULT TMrvAirPlaybackServerImpl::Invoke(DISPID id, REFIID riid, LCID, WORD fla
   ITypeInfo* info = ServerInterfaceInfo();
   if (!info) return TYPE_E_CANTLOADLIBRARY;
   IMrvAirPlaybackServer* self = this;
-  UINT n = params ? params->cArgs : 0;
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  if (!params) params = &none;  // an in-process caller may pass none for a method without any
+  UINT n = params->cArgs;
   bool wrapped = false;
   for (UINT i = 0; i < n; i++) {
     if (V_VT(&params->rgvarg[i]) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(&params->rgvarg[i]))

@@ -382,6 +382,12 @@ TEST_F(AutomationObject, ScriptVariablesOfOtherTypesTakeTheResultsOfTheirParamet
   EXPECT_EQ(3, V_I4(&prepare));
 }
 
+TEST_F(AutomationObject, AnInProcessCallerMayPassNoParametersForAMethodWithoutAny) {
+  EXPECT_EQ(S_OK,
+            server->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(std::vector<std::string>{"StartPlayback"}, script.calls);
+}
+
 TEST_F(AutomationObject, UnknownDispatchIdsAndNamesAreRefused) {
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
