@@ -4,7 +4,7 @@
 ' not exist), with a trailing backslash. The last line is "failures=N"; the harness checks it,
 ' since cscript's exit code says nothing about a script's failures.
 Option Explicit
-Dim failures, server, media, play, prep, list, seconds, itemSeconds, text, driver, i
+Dim failures, server, media, play, prep, list, seconds, itemSeconds, text, driver
 failures = 0
 media = WScript.Arguments(0)
 
@@ -17,13 +17,14 @@ Sub Check(ok, what)
   End If
 End Sub
 
-' GetState until the prepare state leaves Preparing; at most ten seconds.
+' GetState until the prepare state leaves Preparing; at most ten seconds. A busy poll: Wine's
+' WScript.Sleep ends the script with an error that cscript does not print.
 Sub WaitPrepared()
-  For i = 1 To 500
+  Dim deadline
+  deadline = Timer + 10
+  Do
     server.GetState play, prep
-    If prep <> 2 Then Exit Sub
-    WScript.Sleep 20
-  Next
+  Loop While prep = 2 And Timer < deadline
 End Sub
 
 Set server = CreateObject("mrvairserver.MrvAirPlaybackServer")
