@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "server/Mrvairserver_tlb.h"
 
@@ -92,7 +93,8 @@ bool WriteServerKeys(HKEY root, const wchar_t* programPath, const wchar_t* descr
   };
   // The program path is unbounded: the command is built on the heap.
   size_t length = std::wcslen(programPath);
-  wchar_t* command = new wchar_t[length + 20];
+  wchar_t* command = new (std::nothrow) wchar_t[length + 20];
+  if (!command) return false;
   bool blank = std::wcschr(programPath, L' ') != nullptr;
   std::swprintf(command, length + 20, blank ? L"\"%ls\" /Automation" : L"%ls /Automation",
                 programPath);
@@ -134,7 +136,8 @@ const wchar_t* ProgramFileName() {
   static wchar_t* name = nullptr;
   if (name) return name;
   for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
-    wchar_t* buffer = new wchar_t[size];
+    wchar_t* buffer = new (std::nothrow) wchar_t[size];
+    if (!buffer) break;
     DWORD n = GetModuleFileNameW(nullptr, buffer, size);
     if (n > 0 && n < size) {
       name = buffer;
