@@ -127,12 +127,15 @@ int Calls(int n) {
       ratios.push_back(state.back() / nothing.back());
     }
     double a = Median(state), b = Median(nothing);
+    double fastA = *std::min_element(state.begin(), state.end());
+    double fastB = *std::min_element(nothing.begin(), nothing.end());
     std::printf(
         "%s: GetState %.1f us, StopPlayback (does nothing) %.1f us per call (medians);"
-        " ratio %.3f (median of %d adjacent pairs of blocks of %d calls each)\n",
+        " ratio %.3f (median of %d adjacent pairs of blocks of %d calls each); fastest"
+        " blocks %.1f vs %.1f us, ratio %.3f\n",
         late ? "late-bound (IDispatch::Invoke by DISPID, variant references)"
              : "early-bound (virtual table)",
-        a, b, Median(ratios), blocks, per);
+        a, b, Median(ratios), blocks, per, fastA, fastB, fastA / fastB);
   }
   s->CloseServer();
   d->Release();
