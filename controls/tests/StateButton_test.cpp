@@ -5,10 +5,11 @@
 #include <string>
 
 #include "controls/Panel.h"
+#include "testing/Text.h"
 
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 TEST(TAStateButton, LookFollowsTheState) {
   struct {
@@ -94,8 +95,7 @@ TEST(TAStateButton, MouseRules) {
       {"press, move out, release outside: no click, the raised look back", true,
        "m 200 10 d 200 10 m 100 10 u 100 10", "enter leave ", bvRaised, false, false},
       {"press, move out and back, release: a click", true,
-       "m 200 10 d 200 10 m 100 10 m 200 12 u 200 12", "enter click enter ", bvRaised, false,
-       true},
+       "m 200 10 d 200 10 m 100 10 m 200 12 u 200 12", "enter click enter ", bvRaised, false, true},
       {"held and moved off: raised while the button is still held", true,
        "m 200 10 d 200 10 m 150 10", "enter ", bvRaised, true, false},
       {"held on the button: lowered", true, "m 200 10 d 200 10", "enter ", bvLowered, true, true},
@@ -171,15 +171,15 @@ TEST(TAStateButton, HintNamesTheKeysThatPressIt) {
     b.SetHint(c.hint);
     b.SetDefault(c.isDefault);
     b.SetCancel(c.cancel);
-    EXPECT_EQ(c.expected, S(b.Hint.View())) << c.hint;
+    EXPECT_EQ(c.expected, Str(b.Hint.View())) << c.hint;
   }
   // Set in the other order, the text before the suffix still stays as it was.
   TAStateButton b;
   b.SetCancel(true);
   b.SetHint("Close the log (Escape)");
-  EXPECT_EQ("Close the log (Escape)", S(b.Hint.View()));
+  EXPECT_EQ("Close the log (Escape)", Str(b.Hint.View()));
   b.SetDefault(true);
-  EXPECT_EQ("Close the log (Enter,Escape)", S(b.Hint.View()));
+  EXPECT_EQ("Close the log (Enter,Escape)", Str(b.Hint.View()));
 }
 
 }  // namespace

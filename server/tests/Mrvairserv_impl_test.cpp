@@ -15,6 +15,7 @@
 #include "server/Mrvairserv_impl.h"
 #include "server/Registration.h"
 #include "server/ServerModule.h"
+#include "testing/Text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct Script {
 Script script;
 int engineObject;
 
-std::string Text(aStrd t) { return std::string(t.data ? t.data : "", t.length > 0 ? t.length : 0); }
+using mrvtest::Str;
 
 void Enter(const std::string& call) {
   script.calls.push_back(call);
@@ -43,7 +44,7 @@ void Enter(const std::string& call) {
 
 const aAirEngineCalls kScripted = {
     [](void) -> void* { return script.present ? &engineObject : nullptr; },
-    [](void*, aStrd name) { Enter("PreparePlayback " + Text(name)); },
+    [](void*, aStrd name) { Enter("PreparePlayback " + Str(name)); },
     [](void*) { Enter("StartPlayback"); },
     [](void*) { Enter("StopPlayback"); },
     [](void*, int32_t* play, int32_t* prepare) {
@@ -52,7 +53,7 @@ const aAirEngineCalls kScripted = {
       *prepare = script.prepare;
     },
     [](void*, aStrd folder, aString& list) {
-      Enter("GetFileList " + Text(folder));
+      Enter("GetFileList " + Str(folder));
       list.Assign(aStrd(script.list.data(), static_cast<int32_t>(script.list.size())));
     },
     [](void*) {
@@ -66,7 +67,7 @@ const aAirEngineCalls kScripted = {
       return aStrd(script.error.data(), static_cast<int32_t>(script.error.size()));
     },
     [](void*, aStrd name) {
-      Enter("GetItemDuration " + Text(name));
+      Enter("GetItemDuration " + Str(name));
       return script.itemDuration;
     },
     [](void*) {
