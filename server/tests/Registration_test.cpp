@@ -116,7 +116,9 @@ TEST(ServerKeys, NameTheTypeLibraryForTheNeutralLocaleThatMarshalingAsksFor) {
   ScratchRoot root;
   ASSERT_TRUE(WriteNeutralTypeLibPath(root.Key(), L"C:\\Mrv\\mrvairserver.exe"));
   EXPECT_EQ(L"C:\\Mrv\\mrvairserver.exe",
-            root.Value(std::wstring(L"TypeLib\\") + kLibrary + L"\\1.0\\0\\win64", nullptr));
+            root.Value(std::wstring(L"TypeLib\\") + kLibrary + L"\\1.0\\0\\" +
+                           (sizeof(void*) == 8 ? L"win64" : L"win32"),
+                       nullptr));
 }
 
 TEST(ServerKeys, AreDeletedWithEverythingBelowAndDeletingTwiceSucceeds) {
