@@ -196,9 +196,7 @@ void aMirvanePrepare::BuildItem() {
     LastResult = result;
     return result == S_OK;
   };
-  // The call runs before clip is read: arguments of one call are evaluated in no fixed order.
-  HRESULT made = PlayServer->GetFilmSuperClip(4147, 2, &clip);
-  bool ok = tested(made, kGetFilmSuperClip, clip);
+  bool ok = tested(PlayServer->GetFilmSuperClip(4147, 2, &clip), kGetFilmSuperClip, clip);
   long width = 0, height = 0;
   if (ok && IsProject) {
     ok = tested(clip->ClipAddProject(ItemNameW), kClipAddProject, clip);
@@ -207,8 +205,7 @@ void aMirvanePrepare::BuildItem() {
       clip->ClipGetSize(&width, &height);
     }
   } else if (ok) {
-    HRESULT created = CreatePlayMovie(&movie);
-    ok = tested(created, kCreatePlayMovie, movie) &&
+    ok = tested(CreatePlayMovie(&movie), kCreatePlayMovie, movie) &&
          tested(movie->MovieOpenFile(ItemNameW), kMovieOpenFile, movie);
     if (ok) {
       double frameRate = 0.0;
