@@ -145,9 +145,9 @@ void FillException(EXCEPINFO* exception) {
 }  // namespace
 
 const aAirEngineCalls kServPrepareCalls = {
-    ServEngine,         ServPreparePlayback, ServStartPlayback,  ServStopPlayback,
-    ServGetState,       ServGetFileList,     ServGetDuration,    ServInitServer,
-    ServCloseServer,    ServGetErrorString,  ServGetItemDuration, ServGetDriverState,
+    ServEngine,      ServPreparePlayback, ServStartPlayback,   ServStopPlayback,
+    ServGetState,    ServGetFileList,     ServGetDuration,     ServInitServer,
+    ServCloseServer, ServGetErrorString,  ServGetItemDuration, ServGetDriverState,
 };
 const aAirEngineCalls* AirEngineCalls = &kServPrepareCalls;
 
@@ -168,8 +168,7 @@ void AnsiFromBstr(BSTR text, aStringMaker& out) {
     out.Clear();
     return;
   }
-  int written =
-      WideCharToMultiByte(CP_ACP, flags, text, n, out.data + at, bytes, nullptr, nullptr);
+  int written = WideCharToMultiByte(CP_ACP, flags, text, n, out.data + at, bytes, nullptr, nullptr);
   out.length = at + (written > 0 ? written : 0);
   CPINFO info;
   char replacement = GetCPInfo(CP_ACP, &info) ? static_cast<char>(info.DefaultChar[0]) : '?';
@@ -298,13 +297,15 @@ HRESULT TMrvAirPlaybackServerImpl::GetIDsOfNames(REFIID riid, LPOLESTR* names, U
 }
 
 HRESULT TMrvAirPlaybackServerImpl::Invoke(DISPID id, REFIID riid, LCID, WORD flags,
-                                          DISPPARAMS* params, VARIANT* result,
-                                          EXCEPINFO* exception, UINT* argumentError) {
+                                          DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                          UINT* argumentError) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   ITypeInfo* info = ServerInterfaceInfo();
   if (!info) return TYPE_E_CANTLOADLIBRARY;
   IMrvAirPlaybackServer* self = this;
-  UINT n = params ? params->cArgs : 0;
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  if (!params) params = &none;  // an in-process caller may pass none for a method without any
+  UINT n = params->cArgs;
   bool wrapped = false;
   for (UINT i = 0; i < n; i++) {
     if (V_VT(&params->rgvarg[i]) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(&params->rgvarg[i]))
@@ -330,8 +331,8 @@ HRESULT TMrvAirPlaybackServerImpl::Invoke(DISPID id, REFIID riid, LCID, WORD fla
       out[i] = false;
       args[i] = given;
       if (V_VT(&given) != (VT_BYREF | VT_VARIANT) || !V_VARIANTREF(&given)) continue;
-      int position = i < params->cNamedArgs ? params->rgdispidNamedArgs[i]
-                                            : static_cast<int>(n - 1 - i);
+      int position =
+          i < params->cNamedArgs ? params->rgdispidNamedArgs[i] : static_cast<int>(n - 1 - i);
       VARTYPE vt = VT_EMPTY;
       if (position >= 0 && position < function->cParams) {
         const ELEMDESC& param = function->lprgelemdescParam[position];

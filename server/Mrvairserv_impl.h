@@ -53,7 +53,7 @@ HRESULT ReportAutomationError(const char* description);
 ITypeInfo* ServerDispatchInfo();
 ITypeInfo* ServerInterfaceInfo();
 
-class TMrvAirPlaybackServerImpl : public IMrvAirPlaybackServer, public ISupportErrorInfo {
+class TMrvAirPlaybackServerImpl final : public IMrvAirPlaybackServer, public ISupportErrorInfo {
  public:
   // A new object with one reference, counted in the server's lock; outer is the controlling
   // object when it is aggregated (null otherwise). The caller asks the object for its interface

@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <exception>
+#include <new>
 
 #include "shell/App.h"
 #include "shell/MessageBox.h"
@@ -97,7 +98,11 @@ int ServerMain(const char* commandLine) {
 
   RegisterServerClassObject();
   Application().AddTerminateProc(AutomationWarning, nullptr);
-  TMrvAirServerMainForm* mainForm = new TMrvAirServerMainForm;
+  TMrvAirServerMainForm* mainForm = new (std::nothrow) TMrvAirServerMainForm;
+  if (!mainForm) {
+    RevokeServerClassObject();
+    return 0;
+  }
   // TODO(log window): the operator log window TLogForm is created here once log/ provides it.
   RunMessageLoop();
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "server/Mrvairserver_tlb.h"
 
@@ -92,7 +93,8 @@ bool WriteServerKeys(HKEY root, const wchar_t* programPath, const wchar_t* descr
   };
   // The program path is unbounded: the command is built on the heap.
   size_t length = std::wcslen(programPath);
-  wchar_t* command = new wchar_t[length + 20];
+  wchar_t* command = new (std::nothrow) wchar_t[length + 20];
+  if (!command) return false;
   bool blank = std::wcschr(programPath, L' ') != nullptr;
   std::swprintf(command, length + 20, blank ? L"\"%ls\" /Automation" : L"%ls /Automation",
                 programPath);
@@ -119,11 +121,23 @@ bool DeleteServerKeys(HKEY root) {
   return classGone && progIdGone;
 }
 
+bool WriteNeutralTypeLibPath(HKEY root, const wchar_t* programPath) {
+  wchar_t libid[40], key[96];
+  GuidText(LIBID_mrvairserver, libid, 40);
+#ifdef _WIN64
+  std::swprintf(key, 96, L"TypeLib\\%ls\\1.0\\0\\win64", libid);
+#else
+  std::swprintf(key, 96, L"TypeLib\\%ls\\1.0\\0\\win32", libid);
+#endif
+  return SetValue(root, key, nullptr, programPath);
+}
+
 const wchar_t* ProgramFileName() {
   static wchar_t* name = nullptr;
   if (name) return name;
   for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
-    wchar_t* buffer = new wchar_t[size];
+    wchar_t* buffer = new (std::nothrow) wchar_t[size];
+    if (!buffer) break;
     DWORD n = GetModuleFileNameW(nullptr, buffer, size);
     if (n > 0 && n < size) {
       name = buffer;
@@ -148,8 +162,7 @@ bool RegisterServer() {
   ITypeInfo* coclass = nullptr;
   BSTR description = nullptr;
   if (SUCCEEDED(lib->GetTypeInfoOfGuid(CLSID_MrvAirPlaybackServer, &coclass)) &&
-      SUCCEEDED(coclass->GetDocumentation(MEMBERID_NIL, nullptr, &description, nullptr,
-                                          nullptr))) {
+      SUCCEEDED(coclass->GetDocumentation(MEMBERID_NIL, nullptr, &description, nullptr, nullptr))) {
     ok = WriteServerKeys(HKEY_CLASSES_ROOT, ProgramFileName(), description ? description : L"");
   }
   SysFreeString(description);
@@ -157,6 +170,7 @@ bool RegisterServer() {
   // The type library is registered even when a key failed: it is what marshals the interface.
   wchar_t* path = const_cast<wchar_t*>(ProgramFileName());
   ok = SUCCEEDED(RegisterTypeLib(lib, path, nullptr)) && ok;
+  ok = WriteNeutralTypeLibPath(HKEY_CLASSES_ROOT, path) && ok;
   lib->Release();
   return ok;
 }

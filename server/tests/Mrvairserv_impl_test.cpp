@@ -185,7 +185,7 @@ Outcome CallMethod(IMrvAirPlaybackServer* s, DISPID id, Route route) {
       V_BYREF(&ref) = &V_R8(&values[k]);
     } else {
       // What a script variable held before: the sentinel, a number where a text comes back.
-      V_VT(&values[k]) = vt == VT_BSTR ? VT_I4 : vt;
+      V_VT(&values[k]) = vt == VT_BSTR ? static_cast<VARTYPE>(VT_I4) : vt;
       if (vt == VT_R8) {
         V_R8(&values[k]) = -77;
       } else {
@@ -383,6 +383,12 @@ TEST_F(AutomationObject, ScriptVariablesOfOtherTypesTakeTheResultsOfTheirParamet
   EXPECT_EQ(3, V_I4(&prepare));
 }
 
+TEST_F(AutomationObject, AnInProcessCallerMayPassNoParametersForAMethodWithoutAny) {
+  EXPECT_EQ(S_OK,
+            server->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(std::vector<std::string>{"StartPlayback"}, script.calls);
+}
+
 TEST_F(AutomationObject, UnknownDispatchIdsAndNamesAreRefused) {
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
@@ -558,9 +564,31 @@ TEST_F(AutomationObject, TheTypeLibraryDescribesTheContract) {
   EXPECT_EQ("Dispatch interface for MrvAirPlaybackServer Object", doc);
   info->GetTypeAttr(&attr);
   EXPECT_TRUE(IsEqualGUID(IID_IMrvAirPlaybackServer, attr->guid));
+  EXPECT_EQ(TKIND_DISPATCH, attr->typekind);
   EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FDUAL);
-  EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
   info->ReleaseTypeAttr(attr);
+  // The same interface as the virtual table: what the marshaling reads, so it carries the
+  // automation mark.
+  HREFTYPE vtableRef = 0;
+  ITypeInfo* vtable = nullptr;
+  ASSERT_EQ(S_OK, info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableRef));
+  ASSERT_EQ(S_OK, info->GetRefTypeInfo(vtableRef, &vtable));
+  vtable->GetTypeAttr(&attr);
+  EXPECT_EQ(TKIND_INTERFACE, attr->typekind);
+  EXPECT_TRUE(IsEqualGUID(IID_IMrvAirPlaybackServer, attr->guid));
+  EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FDUAL) << std::hex << attr->wTypeFlags;
+  EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION) << std::hex << attr->wTypeFlags;
+  // IDispatch's seven methods, then the eleven in the order of their dispatch ids.
+  EXPECT_EQ(7 * sizeof(void*) + 11 * sizeof(void*), attr->cbSizeVft);
+  vtable->ReleaseTypeAttr(attr);
+  for (UINT i = 0; i < 11; i++) {
+    FUNCDESC* f = nullptr;
+    ASSERT_EQ(S_OK, vtable->GetFuncDesc(i, &f));
+    EXPECT_EQ(static_cast<MEMBERID>(i + 1), f->memid);
+    EXPECT_EQ(static_cast<SHORT>((7 + i) * sizeof(void*)), f->oVft) << "dispid " << i + 1;
+    vtable->ReleaseFuncDesc(f);
+  }
+  vtable->Release();
   const char* names[] = {"",
                          "PreparePlayback",
                          "StartPlayback",

@@ -47,8 +47,8 @@ class ScratchRoot {
   ScratchRoot() {
     name_ = L"Software\\mrv-server-test-" + std::to_wstring(GetCurrentProcessId());
     RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
-    RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &key_, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                    nullptr);
   }
   ~ScratchRoot() {
     RegCloseKey(key_);
@@ -60,8 +60,7 @@ class ScratchRoot {
   std::wstring Value(const std::wstring& key, const wchar_t* value) const {
     wchar_t data[1024];
     DWORD bytes = sizeof data, type = 0;
-    if (RegGetValueW(key_, key.c_str(), value, RRF_RT_ANY, &type, data, &bytes) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(key_, key.c_str(), value, RRF_RT_ANY, &type, data, &bytes) != ERROR_SUCCESS)
       return L"<missing>";
     if (type != REG_SZ) return L"<not a string>";
     return data;
@@ -111,6 +110,15 @@ TEST(ServerKeys, QuoteAProgramPathWithABlank) {
   ASSERT_TRUE(WriteServerKeys(root.Key(), L"C:\\Program Files\\Mrv\\srv.exe", L"x"));
   EXPECT_EQ(L"\"C:\\Program Files\\Mrv\\srv.exe\" /Automation",
             root.Value(std::wstring(kClass) + L"\\LocalServer32", nullptr));
+}
+
+TEST(ServerKeys, NameTheTypeLibraryForTheNeutralLocaleThatMarshalingAsksFor) {
+  ScratchRoot root;
+  ASSERT_TRUE(WriteNeutralTypeLibPath(root.Key(), L"C:\\Mrv\\mrvairserver.exe"));
+  EXPECT_EQ(L"C:\\Mrv\\mrvairserver.exe",
+            root.Value(std::wstring(L"TypeLib\\") + kLibrary + L"\\1.0\\0\\" +
+                           (sizeof(void*) == 8 ? L"win64" : L"win32"),
+                       nullptr));
 }
 
 TEST(ServerKeys, AreDeletedWithEverythingBelowAndDeletingTwiceSucceeds) {

@@ -1,0 +1,436 @@
+// The server's costs seen from a client in another process, under Wine: GetState round trips
+// against a method of the same server that does nothing, early- and late-bound; activation of a
+// server that is not running against one that is; and the bad-input run (odd names and sizes,
+// random calls) with the server's handles and private bytes before and after.
+//
+//   server_bench.exe calls [N]          GetState vs StopPlayback (refused: nothing plays), N each
+//   server_bench.exe activation [N]     N cold starts (each waits for the server to end), N warm
+//   server_bench.exe bad-input MEDIA    the odd arguments, each with what it answered
+//   server_bench.exe random N SEED MEDIA   N calls of every method in a random order
+//   server_bench.exe usage              handles and private bytes of the running server
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "server/Mrvairserver_tlb.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = {};
+  if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return double(t.QuadPart) / double(frequency.QuadPart);
+}
+
+DWORD ServerProcess() {
+  DWORD id = 0;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snap, &entry); more; more = Process32NextW(snap, &entry)) {
+    if (lstrcmpiW(entry.szExeFile, L"mrvairserver.exe") == 0) id = entry.th32ProcessID;
+  }
+  CloseHandle(snap);
+  return id;
+}
+
+IMrvAirPlaybackServer* Activate() {
+  IMrvAirPlaybackServer* s = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_MrvAirPlaybackServer, nullptr, CLSCTX_LOCAL_SERVER,
+                                IID_IMrvAirPlaybackServer, reinterpret_cast<void**>(&s));
+  if (FAILED(hr)) {
+    std::printf("activation failed: 0x%08lX\n", static_cast<unsigned long>(hr));
+    return nullptr;
+  }
+  return s;
+}
+
+bool WaitServerGone(double limit) {
+  double until = Now() + limit;
+  while (Now() < until) {
+    if (!ServerProcess()) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// --- calls ---------------------------------------------------------------------------------
+
+// One early-bound call of the kind: GetState (true) or StopPlayback (false).
+HRESULT EarlyCall(IMrvAirPlaybackServer* s, bool getState) {
+  if (!getState) return s->StopPlayback();
+  TMrvAirPlayState play;
+  TMrvAirPrepareState prepare;
+  return s->GetState(&play, &prepare);
+}
+
+// The same through IDispatch as a script calls it: by DISPID, out arguments as references to
+// variants.
+HRESULT LateCall(IDispatch* d, bool getState) {
+  VARIANT values[2], refs[2];
+  for (int i = 0; i < 2; i++) {
+    VariantInit(&values[i]);
+    V_VT(&refs[i]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&refs[i]) = &values[i];
+  }
+  DISPPARAMS params = {getState ? refs : nullptr, nullptr, getState ? 2u : 0u, 0};
+  HRESULT hr =
+      d->Invoke(getState ? 4 : 3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  VariantClear(&values[0]);
+  VariantClear(&values[1]);
+  return hr;
+}
+
+int Calls(int n) {
+  IMrvAirPlaybackServer* s = Activate();
+  if (!s) return 1;
+  IDispatch* d = nullptr;
+  s->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d));
+  s->InitServer(32);  // open and idle: GetState asks no timeline, StopPlayback is refused
+  const int blocks = 20;
+  int per = std::max(1, n / blocks);
+  for (int late = 0; late < 2; late++) {
+    // Blocks of each kind in turn, so that a drift of the machine's speed falls on both alike.
+    std::vector<double> state, nothing, ratios;
+    for (int w = 0; w < 200; w++) EarlyCall(s, true);
+    for (int b = 0; b < blocks; b++) {
+      for (int kind = 0; kind < 2; kind++) {
+        bool getState = (b + kind) % 2 == 0;
+        double t0 = Now();
+        for (int i = 0; i < per; i++) {
+          HRESULT hr = late ? LateCall(d, getState) : EarlyCall(s, getState);
+          if (FAILED(hr)) {
+            std::printf("call failed: 0x%08lX\n", static_cast<unsigned long>(hr));
+            return 1;
+          }
+        }
+        double us = (Now() - t0) / per * 1e6;
+        (getState ? state : nothing).push_back(us);
+      }
+      ratios.push_back(state.back() / nothing.back());
+    }
+    double a = Median(state), b = Median(nothing);
+    double fastA = *std::min_element(state.begin(), state.end());
+    double fastB = *std::min_element(nothing.begin(), nothing.end());
+    std::printf(
+        "%s: GetState %.1f us, StopPlayback (does nothing) %.1f us per call (medians);"
+        " ratio %.3f (median of %d adjacent pairs of blocks of %d calls each); fastest"
+        " blocks %.1f vs %.1f us, ratio %.3f\n",
+        late ? "late-bound (IDispatch::Invoke by DISPID, variant references)"
+             : "early-bound (virtual table)",
+        a, b, Median(ratios), blocks, per, fastA, fastB, fastA / fastB);
+  }
+  s->CloseServer();
+  d->Release();
+  s->Release();
+  return 0;
+}
+
+int Activation(int n) {
+  if (ServerProcess()) {
+    std::printf("a server is running already: cold starts need none\n");
+    return 1;
+  }
+  std::vector<double> cold, warm;
+  for (int i = 0; i < n; i++) {
+    double t0 = Now();
+    IMrvAirPlaybackServer* first = Activate();
+    if (!first) return 1;
+    cold.push_back(Now() - t0);
+    for (int k = 0; k < 5; k++) {
+      t0 = Now();
+      IMrvAirPlaybackServer* second = Activate();
+      if (!second) return 1;
+      warm.push_back(Now() - t0);
+      second->Release();
+    }
+    first->Release();
+    if (!WaitServerGone(10)) {
+      std::printf("the server did not end after the last release\n");
+      return 1;
+    }
+  }
+  std::printf("activation, server not running: median %.0f ms (min %.0f, max %.0f, %d starts)\n",
+              Median(cold) * 1e3, *std::min_element(cold.begin(), cold.end()) * 1e3,
+              *std::max_element(cold.begin(), cold.end()) * 1e3, n);
+  std::printf("activation, server running: median %.2f ms (min %.2f, max %.2f, %zu activations)\n",
+              Median(warm) * 1e3, *std::min_element(warm.begin(), warm.end()) * 1e3,
+              *std::max_element(warm.begin(), warm.end()) * 1e3, warm.size());
+  return 0;
+}
+
+// --- bad input -------------------------------------------------------------------------------
+
+std::string Narrow(BSTR b) {
+  std::string s;
+  UINT n = b ? SysStringLen(b) : 0;
+  for (UINT i = 0; i < n && i < 120; i++) s += b[i] >= 32 && b[i] < 127 ? char(b[i]) : '.';
+  if (n > 120) s += "...";
+  for (char& c : s) {
+    if (c == '\n' || c == '\r') c = '|';
+  }
+  return s;
+}
+
+struct aBadName {
+  const char* what;
+  std::wstring name;
+  bool null;
+};
+
+int BadInput(const std::wstring& media) {
+  IMrvAirPlaybackServer* s = Activate();
+  if (!s) return 1;
+  int wrong = 0;
+  auto Expect = [&](bool ok, const char* what) {
+    if (!ok) {
+      std::printf("  NOT AS EXPECTED: %s\n", what);
+      wrong++;
+    }
+  };
+  auto State = [&](TMrvAirPlayState& p, TMrvAirPrepareState& q) {
+    double until = Now() + 10;
+    do {
+      if (FAILED(s->GetState(&p, &q))) return false;
+      if (q != MrvAirPrepareStatePreparing) return true;
+      Sleep(10);
+    } while (Now() < until);
+    return true;
+  };
+  const aBadName names[] = {
+      {"a null string", L"", true},
+      {"an empty name", L"", false},
+      {"a 1 MB name", std::wstring(1 << 20, L'x') + L".avi", false},
+      {"Cyrillic", media + L"\u043a\u043b\u0438\u043f.avi", false},
+      {"CJK", media + L"\u6620\u50cf.tml", false},
+      {"an emoji outside the code page", media + L"\U0001F3AC.avi", false},
+      {"a 300-byte path", media + std::wstring(300 - media.size() - 4, L'd') + L".avi", false},
+      {"a folder that does not exist", L"Z:\\no\\such\\folder\\clip.avi", false},
+      {"a NUL in the middle", media + L"clip.avi" + std::wstring(1, L'\0') + L".tml", false},
+  };
+  std::printf("PreparePlayback / GetItemDuration / GetFileList with odd names (engine open):\n");
+  s->InitServer(32);
+  for (const aBadName& n : names) {
+    BSTR b = n.null ? nullptr : SysAllocStringLen(n.name.data(), UINT(n.name.size()));
+    HRESULT prepare = s->PreparePlayback(b);
+    TMrvAirPlayState p = MrvAirPlayStateNone;
+    TMrvAirPrepareState q = MrvAirPrepareStateNone;
+    bool answered = State(p, q);
+    BSTR error = nullptr;
+    HRESULT errorHr = s->GetErrorString(&error);
+    double seconds = 77;
+    HRESULT item = s->GetItemDuration(b, &seconds);
+    BSTR list = nullptr;
+    HRESULT listHr = s->GetFileList(b, &list);
+    std::printf("  %-32s prepare 0x%08lX -> %s; duration %g; list %u chars; error: %s\n", n.what,
+                static_cast<unsigned long>(prepare),
+                q == MrvAirPrepareStateError   ? "Error"
+                : q == MrvAirPrepareStateReady ? "Ready"
+                                               : "other",
+                seconds, list ? SysStringLen(list) : 0u, Narrow(error).c_str());
+    Expect(prepare == S_OK && errorHr == S_OK && item == S_OK && listHr == S_OK, "S_OK");
+    Expect(answered && q == MrvAirPrepareStateError, "prepare state Error");
+    Expect(error && SysStringLen(error) > 0, "an error text");
+    Expect(seconds == -1, "duration -1");
+    Expect(list != nullptr, "a list (a valid string)");
+    SysFreeString(error);
+    SysFreeString(list);
+    SysFreeString(b);
+  }
+  std::printf("InitServer with odd sizes:\n");
+  for (int memMg : {0, -1, 1000000, 32}) {
+    HRESULT hr = s->InitServer(memMg);
+    TMrvAirPlayState p = MrvAirPlayStateNone;
+    TMrvAirPrepareState q = MrvAirPrepareStateNone;
+    s->GetState(&p, &q);
+    BSTR clip = SysAllocString((media + L"clip.avi").c_str());
+    s->PreparePlayback(clip);
+    SysFreeString(clip);
+    TMrvAirPrepareState q2 = MrvAirPrepareStateNone;
+    State(p, q2);
+    std::printf("  InitServer(%d): 0x%08lX, states %d %d, clip.avi then prepares to %d\n", memMg,
+                static_cast<unsigned long>(hr), p, q, q2);
+    Expect(hr == S_OK && q == MrvAirPrepareStateIdle, "the engine opens");
+    Expect(q2 == MrvAirPrepareStateReady, "an item prepares");
+  }
+  s->CloseServer();
+  s->Release();
+  std::printf("bad input: %d results not as expected\n", wrong);
+  return wrong ? 1 : 0;
+}
+
+int Random(int n, unsigned seed, const std::wstring& media) {
+  IMrvAirPlaybackServer* s = Activate();
+  if (!s) return 1;
+  std::mt19937 random(seed);
+  const std::wstring items[] = {media + L"clip.avi", media + L"wide.avi", media + L"missing.avi",
+                                media, L""};
+  int failed = 0, counts[12] = {};
+  double t0 = Now();
+  for (int i = 0; i < n; i++) {
+    int method = 1 + int(random() % 11);
+    // Opening costs a Play Server connection and a thread: a tenth of the share of the others.
+    if ((method == 7 || method == 8) && random() % 10) method = 4;
+    counts[method]++;
+    const std::wstring& item = items[random() % 5];
+    BSTR name = SysAllocStringLen(item.data(), UINT(item.size()));
+    BSTR text = nullptr;
+    double seconds = 0;
+    TMrvAirPlayState p;
+    TMrvAirPrepareState q;
+    TMrvAirDriverState d;
+    HRESULT hr = S_OK;
+    switch (method) {
+      case 1:
+        hr = s->PreparePlayback(name);
+        break;
+      case 2:
+        hr = s->StartPlayback();
+        break;
+      case 3:
+        hr = s->StopPlayback();
+        break;
+      case 4:
+        hr = s->GetState(&p, &q);
+        break;
+      case 5:
+        hr = s->GetFileList(name, &text);
+        break;
+      case 6:
+        hr = s->GetDuration(&seconds);
+        break;
+      case 7:
+        hr = s->InitServer(32);
+        break;
+      case 8:
+        hr = s->CloseServer();
+        break;
+      case 9:
+        hr = s->GetErrorString(&text);
+        break;
+      case 10:
+        hr = s->GetItemDuration(name, &seconds);
+        break;
+      case 11:
+        hr = s->GetDriverState(&d);
+        break;
+    }
+    if (hr != S_OK) failed++;
+    SysFreeString(text);
+    SysFreeString(name);
+  }
+  double took = Now() - t0;
+  s->CloseServer();
+  TMrvAirPlayState p = MrvAirPlayStateIdle;
+  TMrvAirPrepareState q = MrvAirPrepareStateIdle;
+  HRESULT last = s->GetState(&p, &q);
+  s->Release();
+  std::printf("random: %d calls (seed %u) in %.1f s, %d not S_OK; per method:", n, seed, took,
+              failed);
+  for (int m = 1; m <= 11; m++) std::printf(" %d", counts[m]);
+  std::printf("; still answering: %s\n", last == S_OK && p == 0 && q == 0 ? "yes" : "NO");
+  return failed || last != S_OK ? 1 : 0;
+}
+
+// The handles a process holds, from the system's handle list (Wine answers 0 to
+// GetProcessHandleCount for another process); -1 when the list cannot be had.
+long HandleCount(DWORD id) {
+  typedef LONG(NTAPI * Query)(ULONG, void*, ULONG, ULONG*);
+  Query query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  struct Entry {  // SYSTEM_HANDLE_TABLE_ENTRY_INFO_EX
+    void* object;
+    ULONG_PTR process;
+    ULONG_PTR handle;
+    ULONG access;
+    USHORT creatorBackTrace;
+    USHORT type;
+    ULONG attributes;
+    ULONG reserved;
+  };
+  struct Table {
+    ULONG_PTR count;
+    ULONG_PTR reserved;
+    Entry entries[1];
+  };
+  std::vector<char> buffer(1 << 20);
+  for (int tries = 0; tries < 6; tries++) {
+    ULONG needed = 0;
+    LONG status = query(64, buffer.data(), ULONG(buffer.size()), &needed);  // extended list
+    if (status == 0) {
+      const Table* table = reinterpret_cast<const Table*>(buffer.data());
+      long n = 0;
+      for (ULONG_PTR i = 0; i < table->count; i++) n += table->entries[i].process == id;
+      return n;
+    }
+    buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
+  }
+  return -1;
+}
+
+int Usage() {
+  DWORD id = ServerProcess();
+  HANDLE h = id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id) : nullptr;
+  if (!h) {
+    std::printf("no server process to measure\n");
+    return 1;
+  }
+  PROCESS_MEMORY_COUNTERS_EX memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(h, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+  std::printf("server process %lu: %ld handles, %zu KiB committed, %zu KiB working set\n",
+              static_cast<unsigned long>(id), HandleCount(id),
+              static_cast<size_t>(memory.PagefileUsage / 1024),
+              static_cast<size_t>(memory.WorkingSetSize / 1024));
+  CloseHandle(h);
+  return 0;
+}
+
+std::wstring Wide(const char* text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring w(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, &w[0], n);
+  if (!w.empty() && w.back() != L'\\') w += L'\\';
+  return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  if (argc < 2) {
+    std::printf(
+        "usage: server_bench calls [N] | activation [N] | bad-input MEDIA |"
+        " random N SEED MEDIA | usage\n");
+    return 2;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::string mode = argv[1];
+  int rc = 2;
+  if (mode == "calls") rc = Calls(argc > 2 ? std::atoi(argv[2]) : 20000);
+  if (mode == "activation") rc = Activation(argc > 2 ? std::atoi(argv[2]) : 5);
+  if (mode == "bad-input" && argc > 2) rc = BadInput(Wide(argv[2]));
+  if (mode == "random" && argc > 4)
+    rc = Random(std::atoi(argv[2]), unsigned(std::atoi(argv[3])), Wide(argv[4]));
+  if (mode == "usage") rc = Usage();
+  CoUninitialize();
+  return rc;
+}
