@@ -53,7 +53,9 @@ TEST(TAStateButton, LookFollowsTheState) {
     EXPECT_EQ(c.border, b.Border) << c.name;
     EXPECT_EQ(c.bevel, b.Bevel) << c.name;
     EXPECT_EQ(c.highlight, b.HighlightColor) << c.name;
-    if (!c.enabled) EXPECT_FALSE(b.pressed) << c.name;
+    if (!c.enabled) {
+      EXPECT_FALSE(b.pressed) << c.name;
+    }
   }
 }
 
@@ -94,8 +96,7 @@ TEST(TAStateButton, MouseRules) {
       {"press, move out, release outside: no click, the raised look back", true,
        "m 200 10 d 200 10 m 100 10 u 100 10", "enter leave ", bvRaised, false, false},
       {"press, move out and back, release: a click", true,
-       "m 200 10 d 200 10 m 100 10 m 200 12 u 200 12", "enter click enter ", bvRaised, false,
-       true},
+       "m 200 10 d 200 10 m 100 10 m 200 12 u 200 12", "enter click enter ", bvRaised, false, true},
       {"held and moved off: raised while the button is still held", true,
        "m 200 10 d 200 10 m 150 10", "enter ", bvRaised, true, false},
       {"held on the button: lowered", true, "m 200 10 d 200 10", "enter ", bvLowered, true, true},
