@@ -130,8 +130,10 @@ bool LogFileAppend(aStrd path, aStrd bytes) {
   if (path.length <= 0 || std::memchr(path.data, '\0', path.length)) return false;
   aString name(0, 80);
   name.Assign(path);
+  // A read-only file refuses writing on Windows; Wine run by the superuser would write it.
   DWORD attributes = GetFileAttributesA(name.CStr());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
   FILE* file = fopen(name.CStr(), "at");
   if (!file) return false;
