@@ -13,6 +13,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -228,6 +230,35 @@ TEST_F(LogFormTest, AFailedSaveKeepsThePendingTextAndSaysSoOnce) {
   MakeWritable(readOnly);
   EXPECT_EQ("old\n", ReadAll(readOnly));
 }
+
+#ifndef _WIN32
+// A file that opens but takes only part of the bytes (here: the size limit of the process): the
+// pending text stays whole, so what the file did not take is written by a later save.
+TEST_F(LogFormTest, AWriteThatFailsAfterTheOpenKeepsThePendingText) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "\nMixer: line " + std::to_string(i) + " of the run";
+  LogWrite(1, aStrd(lines.data(), static_cast<int32_t>(lines.size())));
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limit = {}, saved = {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 1000;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+  bool saved1 = form->SaveLog();
+  bool saved2 = form->SaveLog();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(saved1);
+  EXPECT_FALSE(saved2);
+  std::string failure = "\nFailed to save log: " + logFile;
+  EXPECT_EQ(lines + failure, Pending()) << "kept whole, the failure told once";
+  EXPECT_EQ(1000u, ReadAll(logFile).size());
+  EXPECT_TRUE(form->SaveLog());
+  EXPECT_EQ(lines.substr(0, 1000) + lines + failure, ReadAll(logFile));
+}
+#endif
 
 TEST_F(LogFormTest, AMegabyteLineIsLoggedAndSaved) {
   std::string big(1 << 20, 'm');
