@@ -16,14 +16,7 @@ int32_t idSaveFailed;
 void RegisterLogMessages() { idSaveFailed = RegisterMessage("errSaveLog", "Failed to save log: "); }
 aMessageUnit logMessages("log", 60, RegisterLogMessages);
 
-aFormRect LogFormRect() {
-  aFormRect r;
-  r.left = 719;
-  r.top = 162;
-  r.right = 719 + 275;
-  r.bottom = 162 + 494;
-  return r;
-}
+const aFormRect kLogFormRect = {719, 162, 719 + 275, 162 + 494};
 
 // Without a window the client area is what the classic frame leaves of 275 x 494: 4 pixels on
 // each side and a caption of 19.
@@ -48,7 +41,7 @@ bool ButtonKey(void* object, int32_t key, int32_t shift) {
 TLogForm* LogWindow() { return logWindow; }
 
 TLogForm::TLogForm()
-    : aWinForm("LogForm", "#Program log-book", LogFormRect()),
+    : aWinForm("LogForm", "#Program log-book", kLogFormRect),
       state(*this),
       categories(state.AddSetting("Categories",
                                   new aClArray(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1))),

@@ -40,19 +40,11 @@ std::string AsWritten(const std::string& bytes) {
 #endif
 }
 
-void MakeReadOnly(const std::string& path) {
+void SetReadOnly(const std::string& path, bool readOnly) {
 #ifdef _WIN32
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesA(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 #else
-  chmod(path.c_str(), 0444);
-#endif
-}
-
-void MakeWritable(const std::string& path) {
-#ifdef _WIN32
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-#else
-  chmod(path.c_str(), 0644);
+  chmod(path.c_str(), readOnly ? 0444 : 0644);
 #endif
 }
 
@@ -150,9 +142,9 @@ TEST_F(LogFormTest, SaveAppendsThePendingTextAndEmptiesIt) {
   EXPECT_EQ("", Pending());
   EXPECT_EQ(std::string("Mixer: play \xE9 x\nMixer: stop\n"), Memo()) << "the memo stays";
   // Nothing pending: the file is not touched.
-  MakeReadOnly(logFile);
+  SetReadOnly(logFile, true);
   EXPECT_TRUE(form->SaveLog());
-  MakeWritable(logFile);
+  SetReadOnly(logFile, false);
   EXPECT_EQ(before + AsWritten(pending), ReadAll(logFile));
   // The next lines follow.
   LogWrite(1, "next\n");
@@ -179,7 +171,7 @@ TEST_F(LogFormTest, SaveWithTheMasterSwitchOffDoesNothing) {
 // the save runs; the first save that succeeds writes it all.
 TEST_F(LogFormTest, AFailedSaveKeepsThePendingTextAndSaysSoOnce) {
   std::string readOnly = dir.Write("read-only.log", "old\n");
-  MakeReadOnly(readOnly);
+  SetReadOnly(readOnly, true);
   struct {
     const char* name;
     std::string folder;
@@ -227,7 +219,7 @@ TEST_F(LogFormTest, AFailedSaveKeepsThePendingTextAndSaysSoOnce) {
         << c.name;
     EXPECT_EQ("", Pending()) << c.name;
   }
-  MakeWritable(readOnly);
+  SetReadOnly(readOnly, false);
   EXPECT_EQ("old\n", ReadAll(readOnly));
 }
 
