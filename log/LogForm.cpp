@@ -92,6 +92,8 @@ TLogForm::TLogForm()
 
 TLogForm::~TLogForm() {
   SetTimer1Enabled(false);
+  // What was logged since the timer's last save would otherwise never reach the file.
+  SaveLog();
   if (logWindow == this) logWindow = nullptr;
   LogWindowsDestroy(*this);
 }

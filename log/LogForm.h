@@ -40,7 +40,8 @@ class TLogForm : public aWinForm {
   // Hidden, with its settings loaded, Timer1 started, and the process's log window from here on.
   // Windows are made when a display exists.
   TLogForm();
-  // Stops the timer, destroys the windows; no log window exists afterwards.
+  // Stops the timer, saves what is pending once more, destroys the windows; no log window exists
+  // afterwards.
   ~TLogForm() override;
 
   // The form-state helper first, then the settings under its key, stored per user:

@@ -152,6 +152,13 @@ TEST_F(LogFormTest, SaveAppendsThePendingTextAndEmptiesIt) {
   EXPECT_EQ(before + AsWritten(pending + "next\n"), ReadAll(logFile));
 }
 
+TEST_F(LogFormTest, TheEndSavesWhatTheTimerHasNotYet) {
+  LogWrite(1, "\nlast words before the end");
+  delete form;
+  form = nullptr;
+  EXPECT_EQ(AsWritten("\nlast words before the end"), ReadAll(logFile));
+}
+
 TEST_F(LogFormTest, SaveCreatesAMissingFile) {
   LogWrite(0, "first line\n");
   EXPECT_TRUE(form->SaveLog());
