@@ -289,6 +289,21 @@ int main(int argc, char** argv) {
   bool saved = Pump(12000, [&] { return form->pending.Length() == 0; });
   Check(saved, "Timer1 saved the pending text");
   Check(ReadAll(logFile) == EditLines(written), "the log file holds the lines", ReadAll(logFile));
+
+  // Past its bound the memo drops its oldest lines, and the window drops the same.
+  auto editText = [&] {
+    std::string t(GetWindowTextLengthA(edit) + 1, '\0');
+    t.resize(GetWindowTextA(edit, &t[0], static_cast<int>(t.size())));
+    return t;
+  };
+  for (int i = 0; i < 2500; ++i) LogWrite(1, "\nline ", std::to_string(i).c_str());
+  Check(editText() == EditLines(std::string(form->memo.Text().data, form->memo.Text().length)),
+        "after 2500 lines the window shows the memo's newest lines");
+  std::string bulk;
+  for (int i = 0; i < 2100; ++i) bulk += "\nbulk " + std::to_string(i);
+  LogWrite(1, bulk.c_str());
+  Check(editText() == EditLines(std::string(form->memo.Text().data, form->memo.Text().length)),
+        "after one write of more lines than the memo keeps, the window shows the memo again");
   delete form;
   printf("failures=%d\n", failures);
   return failures == 0 ? 0 : 1;
