@@ -85,7 +85,7 @@ TLogForm::TLogForm()
   AddComponent(button);
 
   SetClientSize(kModelClientWidth, kModelClientHeight);
-  if (CreateFormWindow(kFormTopLevel)) MakeWindows();
+  if (CreateFormWindow(kFormTopLevel)) LogWindowsCreate(*this);
   logWindow = this;
   SetTimer1Enabled(true);
 }
@@ -97,8 +97,6 @@ TLogForm::~TLogForm() {
   if (logWindow == this) logWindow = nullptr;
   LogWindowsDestroy(*this);
 }
-
-void TLogForm::MakeWindows() { LogWindowsCreate(*this); }
 
 void TLogForm::SetClientSize(int32_t width, int32_t height) {
   clientArea.SetBounds(0, 0, width, height);

@@ -89,7 +89,6 @@ class TLogForm : public aWinForm {
   TLogForm(const TLogForm&) = delete;
   TLogForm& operator=(const TLogForm&) = delete;
   aStrd FolderText() const { return folder.Text(); }
-  void MakeWindows();
 
   void* timer;
   aString failedPath;  // the path of the last failed save; empty after a success
