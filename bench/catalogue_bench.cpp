@@ -1,7 +1,7 @@
 // Catalogue benchmarks: the TimeLine reader's growth, the AVI reader against libavformat's header
 // parse, and the folder listing against a bare directory walk plus sort.
 //
-// The AVI files are made by catalogue/tests/make-media (ffmpeg) into a temporary folder; the
+// The AVI files are made by testing/make-media (ffmpeg) into a temporary folder; the
 // 100k-file folder is made there as well.
 
 #include <benchmark/benchmark.h>
@@ -26,7 +26,8 @@ extern "C" {
 #include "catalogue/Aviduration.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/read_tml.h"
-#include "catalogue/tests/Tmlwriter.h"
+#include "testing/TempDir.h"
+#include "testing/TmlWriter.h"
 
 namespace {
 
@@ -42,14 +43,8 @@ struct CpuClock {
 };
 
 std::string WorkDir() {
-  static std::string dir = [] {
-    std::string d =
-        (std::filesystem::temp_directory_path() / ("mrvcat-bench-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static mrvtest::TempDir dir;  // removed with everything in it when the program ends
+  return dir.Path();
 }
 
 // ---- TimeLine projects
@@ -110,7 +105,8 @@ BENCHMARK(BM_TmlFile100k)->Unit(benchmark::kMillisecond);
 const std::vector<std::string>& AviFiles() {
   static std::vector<std::string> files = [] {
     std::string media = WorkDir() + "/media";
-    std::string command = std::string(MRV_SOURCE_DIR) + "/catalogue/tests/make-media " + media;
+    std::string command =
+        std::string(MRV_SOURCE_DIR) + "/testing/make-media " + media + " catalogue";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "make-media failed\n");
     std::vector<std::string> f;
     for (const char* n :
@@ -264,7 +260,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(WorkDir(), ec);
   return 0;
 }

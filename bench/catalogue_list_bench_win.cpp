@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ size_t BareSystemCompare(const std::string& folder) {
   FindClose(search);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
-                          static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) ==
-           CSTR_LESS_THAN;
+                          static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_LESS_THAN;
   });
   return names.size();
 }
@@ -95,16 +96,13 @@ size_t BareSystemCompare(const std::string& folder) {
 int main(int argc, char** argv) {
   int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::string folder =
-      std::string(temp) + "mrvcat-listbench-" + std::to_string(GetCurrentProcessId()) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
+  mrvtest::TempDir dir;  // removed with the names when the program ends
+  std::string folder = dir.Folder();
   double made = Now();
   std::vector<std::string> files;
   for (int i = 0; i < count; i++) {
-    std::string name = folder + (i % 3 == 0 ? "Take" : "clip") + std::to_string((i * 7919) % count) +
-                       (i % 2 ? ".avi" : ".tml");
+    std::string name = folder + (i % 3 == 0 ? "Take" : "clip") +
+                       std::to_string((i * 7919) % count) + (i % 2 ? ".avi" : ".tml");
     HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
@@ -131,8 +129,5 @@ int main(int argc, char** argv) {
               1e3 * system.wall / rounds, 1e3 * system.cpu / rounds);
   std::printf("ours over bare: %.2f wall, %.2f cpu (goal at most 1.5)\n", ours.wall / bare.wall,
               ours.cpu / bare.cpu);
-
-  for (const std::string& f : files) DeleteFileA(f.c_str());
-  RemoveDirectoryA(folder.c_str());
   return 0;
 }

@@ -8,6 +8,10 @@
 #       One GoogleTest executable from the folder's tests/*_test.cpp (same suffix rule), each test
 #       a ctest entry; under Wine every entry needs the "wine" fixture, and the fixtures named
 #       by PROPERTIES FIXTURES_REQUIRED <name>... as well (for example "sim").
+#   mrv_test_media(<test> FIXTURE <fixture> FOLDER <dir> <make-media set and arguments...>)
+#       A ctest entry that makes test media with testing/make-media before the tests that
+#       require <fixture>, for example  mrv_test_media(engine.media FIXTURE engine_media
+#       FOLDER ${dir} clips 2 720x576 800x576 720x608).
 #   mrv_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir])      (fuzz preset only)
 #   mrv_benchmark(<name> SOURCES ... LIBS ...)                 (bench preset only)
 #
@@ -154,6 +158,19 @@ function(mrv_tests name)
   if(fixtures)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   endif()
+endfunction()
+
+function(mrv_test_media name)
+  if(NOT MRV_RUN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "FIXTURE;FOLDER" "" ${ARGN})
+  find_program(MRV_FFMPEG ffmpeg REQUIRED)
+  file(MAKE_DIRECTORY ${A_FOLDER})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -E env FFMPEG=${MRV_FFMPEG} ${PROJECT_SOURCE_DIR}/testing/make-media
+                   ${A_FOLDER} ${A_UNPARSED_ARGUMENTS})
+  set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${A_FIXTURE} TIMEOUT 240)
 endfunction()
 
 function(mrv_fuzzer name)

@@ -1,42 +1,16 @@
+// The file object: opening, exact-count reads through a read-ahead window, seeks, and the error
+// reports of every failed operation.
 #include "foundation/File.h"
 
 #include <cstring>
 
 #include "foundation/Bytes.h"
-#include "shell/ApiError.h"
-#include "shell/Messages.h"
 
 namespace {
 
-int32_t idFileError, idCreatingFile, idNew, idOpenRead, idOpenWrite, idDelete, idAskReplace, idSeek,
-    idSeekP, idSeteof, idSeteofP, idRead, idReadP, idWrite, idWriteP, idRename, idRenameP, idFormat;
+const aFileSpeech* speech;  // constant-initialised: the shell may install it from any static
 
-// Registered at start-up whether or not they are ever shown; write, truncate and rename belong
-// to operations this program does not perform, and stay in the table for translations.
-void RegisterFileMessages() {
-  idFileError = RegisterMessage("File error");
-  idCreatingFile = RegisterMessage("Creating file");
-  idNew = RegisterMessage("ferrNew", "Cannot create file");
-  idOpenRead = RegisterMessage("ferrOpenread", "Cannot open file for read");
-  idOpenWrite = RegisterMessage("ferrOpenwrite", "Cannot open file for read/write");
-  idDelete = RegisterMessage("ferrDelete", "Cannot delete file");
-  idAskReplace =
-      RegisterMessage("AskReplace", "File already exist\n%1\nDo you want to replace it?");
-  idSeek = RegisterMessage("ferrSeek", "Cannot seek file");
-  idSeekP = RegisterMessage("ferrSeekP", "position %1, file size %2");
-  idSeteof = RegisterMessage("ferrSeteof", "Cannot set file size");
-  idSeteofP = RegisterMessage("ferrSeteofP", "old size %1, new size %2");
-  idRead = RegisterMessage("ferrRead", "Failed read file");
-  idReadP = RegisterMessage("ferrReadP", "position %1, file size %2\nread size %3, actual read %4");
-  idWrite = RegisterMessage("ferrWrite", "Failed write file");
-  idWriteP =
-      RegisterMessage("ferrWriteP", "position %1, file size %2\nwrite size %3, actual write %4");
-  idRename = RegisterMessage("ferrRename", "Failed rename file");
-  idRenameP = RegisterMessage("ferrRenameP", "to new name\n%1");
-  idFormat = RegisterMessage("ferrFormat", "Invalid file format");
-}
-
-aMessageUnit fileMessages("file", kMessageOrderFile, RegisterFileMessages);
+aStrd Text(aFileText which) { return speech ? speech->text(which) : aStrd(); }
 
 aStrd U64Text(uint64_t value) { return Int64Text(static_cast<int64_t>(value), 0); }
 
@@ -48,6 +22,12 @@ void AppendPart(aString& text, aStrd part) {
 }
 
 }  // namespace
+
+const aFileSpeech* SetFileSpeech(const aFileSpeech* installed) {
+  const aFileSpeech* previous = speech;
+  speech = installed;
+  return previous;
+}
 
 aFile::aFile()
     : error(0),
@@ -67,7 +47,7 @@ void aFile::CloseRaw() {}
 
 bool aFile::Flush() { return true; }
 
-aStrd aFile::ErrorText() { return ApiCodeText(error); }
+aStrd aFile::ErrorText() { return speech ? speech->codeText(error) : aStrd(); }
 
 bool aFile::SetSystemError() {
   error = LastSystemError();
@@ -90,8 +70,9 @@ bool aFile::Open(aStrd fileName, int32_t openMode) {
   // A short read sets no system error: an older one left here would be reported as its cause.
   error = 0;
   if ((mode & kFileCreate) && !(mode & (kFileQuiet | kFileNoAsk)) && FileExists(name.View())) {
-    aStrd question = FormatText(MessageText(idAskReplace), name.View());
-    if (ShowMessageBox(question, MessageText(idCreatingFile), aStrd(), "Yes|No") != 1) {
+    aStrd question = FormatText(Text(kFileTextAskReplace), name.View());
+    int answer = speech ? speech->show(question, Text(kFileTextCreating), aStrd(), "Yes|No") : 0;
+    if (answer != 1) {
       // Left as it was, a delete-on-close bit would remove the very file the operator kept.
       mode &= kFileQuiet;
       return false;
@@ -102,8 +83,10 @@ bool aFile::Open(aStrd fileName, int32_t openMode) {
     return true;
   }
   mode &= ~kFileDeleteOnClose;
-  int32_t id = (mode & kFileCreate) ? idNew : (mode & kFileReadWrite) ? idOpenWrite : idOpenRead;
-  return Report(id, aStrd());
+  aFileText text = (mode & kFileCreate)      ? kFileTextNew
+                   : (mode & kFileReadWrite) ? kFileTextOpenWrite
+                                             : kFileTextOpenRead;
+  return Report(text, aStrd());
 }
 
 bool aFile::Read(void* buffer, int32_t count) {
@@ -115,9 +98,9 @@ bool aFile::Read(void* buffer, int32_t count) {
     position += static_cast<uint64_t>(count);
     return true;
   }
-  aStrd detail = FormatText(MessageText(idReadP), U64Text(position), U64Text(size),
+  aStrd detail = FormatText(Text(kFileTextReadP), U64Text(position), U64Text(size),
                             Int64Text(count, 0), Int64Text(got, 0));
-  return Report(idRead, detail);
+  return Report(kFileTextRead, detail);
 }
 
 // Reads at position as ReadRaw does (*got short at the end of the file), through the window.
@@ -147,10 +130,17 @@ bool aFile::ReadAhead(void* buffer, int32_t count, int32_t* got) {
   return read;
 }
 
-uint32_t aFile::ReadU32() {
+bool aFile::ReadU32(uint32_t* value) {
   unsigned char b[4];
-  if (!Read(b, 4)) return 0;
-  return LoadU32LE(b);
+  if (!Read(b, 4)) return false;
+  *value = LoadU32LE(b);
+  return true;
+}
+
+uint32_t aFile::ReadU32() {
+  uint32_t value = 0;
+  ReadU32(&value);
+  return value;
 }
 
 bool aFile::Seek(uint64_t to) {
@@ -162,8 +152,8 @@ bool aFile::Seek(uint64_t to) {
     rawPosition = to;
     return true;
   }
-  aStrd detail = FormatText(MessageText(idSeekP), U64Text(position), U64Text(size));
-  return Report(idSeek, detail);
+  aStrd detail = FormatText(Text(kFileTextSeekP), U64Text(position), U64Text(size));
+  return Report(kFileTextSeek, detail);
 }
 
 bool aFile::Skip(int64_t count) { return Seek(position + static_cast<uint64_t>(count)); }
@@ -179,7 +169,7 @@ bool aFile::Close(bool flush) {
     int32_t code = 0;
     if (!RemoveFile(name.View(), &code)) {
       error = code;
-      Report(idDelete, aStrd());
+      Report(kFileTextDelete, aStrd());
     }
   }
   mode &= kFileQuiet;
@@ -188,17 +178,17 @@ bool aFile::Close(bool flush) {
 
 bool aFile::FormatError(aStrd detail) {
   SetFormatError();
-  return Report(idFormat, detail);
+  return Report(kFileTextFormat, detail);
 }
 
-bool aFile::Report(int32_t messageId, aStrd detail) {
-  if (mode & kFileQuiet) return Close(true);
+bool aFile::Report(aFileText message, aStrd detail) {
+  if ((mode & kFileQuiet) || !speech) return Close(true);
   // The parts are temporary texts or views of this object: compose before anything else runs.
   aString text(80, 80);
-  AppendPart(text, MessageText(messageId));
+  AppendPart(text, Text(message));
   AppendPart(text, name.View());
   AppendPart(text, detail);
   AppendPart(text, ErrorText());
-  ShowMessageBox(text.View(), MessageText(idFileError), "x", aStrd());
+  speech->show(text.View(), Text(kFileTextError), "x", aStrd());
   return Close(true);
 }

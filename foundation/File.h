@@ -18,6 +18,43 @@ enum : int32_t {
   kFileNoSize = 0x400,  // do not take the size when opening
 };
 
+// The texts the file object shows, in the order the shell registers their keys.
+enum aFileText : int32_t {
+  kFileTextError,     // "File error": the title of every report
+  kFileTextCreating,  // "Creating file": the title of the question before replacing
+  kFileTextNew,
+  kFileTextOpenRead,
+  kFileTextOpenWrite,
+  kFileTextDelete,
+  kFileTextAskReplace,
+  kFileTextSeek,
+  kFileTextSeekP,
+  kFileTextSeteof,
+  kFileTextSeteofP,
+  kFileTextRead,
+  kFileTextReadP,
+  kFileTextWrite,
+  kFileTextWriteP,
+  kFileTextRename,
+  kFileTextRenameP,
+  kFileTextFormat,
+  kFileTextCount
+};
+
+// How the file object speaks to the operator. The foundation has no message table and no message
+// box of its own: the shell installs these at start-up (before main), the way the message box
+// works through "CallMessWait". Until then a file shows nothing: a report only closes the file,
+// and the question before replacing is answered No. Every call is required.
+struct aFileSpeech {
+  aStrd (*text)(aFileText which);  // the (translated) text
+  // Shows a message and returns the answer: 1 for Yes (codes as ShowMessageBox).
+  int (*show)(aStrd text, aStrd title, aStrd icon, aStrd buttons);
+  aStrd (*codeText)(int32_t code);  // a system error code described (ApiCodeText)
+};
+// Installs speech (kept, not copied: give it static storage); null removes it. Returns the
+// previous one, so a test can put it back.
+const aFileSpeech* SetFileSpeech(const aFileSpeech* speech);
+
 class aFile {
  public:
   int32_t error;  // last system error code, 0 = none
@@ -48,7 +85,10 @@ class aFile {
   bool Open(aStrd fileName, int32_t openMode);
   // Exactly count bytes at position, which then advances; anything less is a failure.
   bool Read(void* buffer, int32_t count);
-  // A 32-bit little-endian value; 0 when the read fails.
+  // A 32-bit little-endian value into *value; false (the read failed, *value unchanged) tells a
+  // failure apart from a stored 0.
+  bool ReadU32(uint32_t* value);
+  // The same, 0 when the read fails, for readers that check isOpen afterwards.
   uint32_t ReadU32();
   bool Seek(uint64_t to);  // past the end is allowed; the next read fails
   bool Skip(int64_t count);
@@ -58,7 +98,7 @@ class aFile {
 
  protected:
   // The error report of every failed operation: shown unless quiet, then the file is closed.
-  bool Report(int32_t messageId, aStrd detail);
+  bool Report(aFileText message, aStrd detail);
 
  private:
   // Readers of headers ask for a few bytes at a time, and every system call costs more than the

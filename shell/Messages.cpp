@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/FileMessages.h"
+
 // --- the table -------------------------------------------------------------------------------
 
 aTransTable::~aTransTable() {
@@ -82,6 +84,10 @@ namespace {
 aTransTable* processTable;  // never destroyed: ids and texts stay valid to the very end
 aMessageUnit* firstUnit;    // constant-initialised, so units may join in any static order
 bool unitsRegistered;
+
+// The file object speaks through this table and the message box from the start: installed from
+// here because every program that shows a message links this module.
+[[maybe_unused]] const bool fileSpeechInstalled = InstallFileSpeech();
 
 // The next unit due: the smallest (order, name) not yet done.
 aMessageUnit* NextUnit() {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/Mrvinter.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
 #include "sim/JournalReader.h"
-#include "sim/tests/Simfiles.h"
+#include "testing/TempDir.h"
 
 namespace boardtest {
 
@@ -40,7 +40,7 @@ class BoardTest : public ::testing::Test {
     return calls;
   }
 
-  mrvsim::SimFiles sim;
+  mrvtest::TempDir sim{mrvtest::kForSimulators};
   mrvtest::ScriptedAnswerer answers;
 };
 
@@ -100,7 +100,8 @@ inline DWORD RunProgram(const std::string& commandLine) {
   if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return 9999;
   DWORD code = 9998;
-  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(pi.hProcess, &code);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   return code;

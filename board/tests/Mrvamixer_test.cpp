@@ -7,13 +7,13 @@
 #include "board/tests/ScriptedMixer.h"
 
 #include <gmock/gmock.h>
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
 
 namespace {
 
-using ::testing::ElementsAre;
 using boardtest::ScriptedMixer;
 using mrvtest::Shown;
+using ::testing::ElementsAre;
 
 const Shown kFailed = {"Connect to Mirvane Audio Mixer failed", "MIRVANE error", "x", ""};
 
@@ -163,8 +163,8 @@ TEST(AudioMixer, OpeningAgainStartsFromFreshRecords) {
   device.sources.pop_back();  // the microphone is gone
   device.calls.clear();
   EXPECT_TRUE(audio.Open());
-  EXPECT_THAT(device.calls, ElementsAre("close", "open 2", "set 10 0", "get 11", "get 13",
-                                        "get 12"));
+  EXPECT_THAT(device.calls,
+              ElementsAre("close", "open 2", "set 10 0", "get 11", "get 13", "get 12"));
   EXPECT_EQ(-1, audio.Lines[kAudioMicrophone].muteControl);
 }
 

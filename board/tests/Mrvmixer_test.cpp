@@ -8,9 +8,9 @@
 
 namespace {
 
+using boardtest::BoardTest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using boardtest::BoardTest;
 
 class Mixer : public BoardTest {};
 
@@ -30,24 +30,42 @@ TEST_F(Mixer, EverySetterMakesItsCallsUnderItsUnit) {
     int unit;
     std::vector<std::string> calls;
   } cases[] = {
-      {"SetMixerA(4) resets the mix", [](MirvaneInterface& b) { return b.SetMixerA(4); }, 0,
+      {"SetMixerA(4) resets the mix",
+       [](MirvaneInterface& b) { return b.SetMixerA(4); },
+       0,
        {"vdc_source_a_set 2", "vdc_mixer_a_set 0"}},
-      {"SetMixerB(4) leaves the mix", [](MirvaneInterface& b) { return b.SetMixerB(4); }, 1,
+      {"SetMixerB(4) leaves the mix",
+       [](MirvaneInterface& b) { return b.SetMixerB(4); },
+       1,
        {"vdc_source_b_set 2"}},
-      {"SetMixerB(5)", [](MirvaneInterface& b) { return b.SetMixerB(5); }, 1,
+      {"SetMixerB(5)",
+       [](MirvaneInterface& b) { return b.SetMixerB(5); },
+       1,
        {"vdc_mixer_b_set 1"}},
-      {"SetMixerMode(1)", [](MirvaneInterface& b) { return b.SetMixerMode(1); }, 4,
+      {"SetMixerMode(1)",
+       [](MirvaneInterface& b) { return b.SetMixerMode(1); },
+       4,
        {"vdc_mixer_blender_set 1", "vdc_key_off_set 0", "vdc_key_blender_set 0",
         "vdc_mixer_border_set 1", "vdc_mixer_border_alpha_set 0"}},
-      {"SetBlend(1) in mode 0 only stores", [](MirvaneInterface& b) { return b.SetBlend(1); }, 2,
+      {"SetBlend(1) in mode 0 only stores",
+       [](MirvaneInterface& b) { return b.SetBlend(1); },
+       2,
        {}},
-      {"SetWindow(1, 0)", [](MirvaneInterface& b) { return b.SetWindow(1, 0); }, 0,
+      {"SetWindow(1, 0)",
+       [](MirvaneInterface& b) { return b.SetWindow(1, 0); },
+       0,
        {"vdc_input_set_enabled_window 1 0"}},
-      {"SetWindow(2, 1)", [](MirvaneInterface& b) { return b.SetWindow(2, 1); }, 1,
+      {"SetWindow(2, 1)",
+       [](MirvaneInterface& b) { return b.SetWindow(2, 1); },
+       1,
        {"vdc_input_set_enabled_window 2 1"}},
-      {"SetWindow(4, 0)", [](MirvaneInterface& b) { return b.SetWindow(4, 0); }, 2,
+      {"SetWindow(4, 0)",
+       [](MirvaneInterface& b) { return b.SetWindow(4, 0); },
+       2,
        {"vdc_input_set_enabled_window 4 0"}},
-      {"SetKeyMode(8)", [](MirvaneInterface& b) { return b.SetKeyMode(8); }, 3,
+      {"SetKeyMode(8)",
+       [](MirvaneInterface& b) { return b.SetKeyMode(8); },
+       3,
        {"vdc_key_mode_set 8"}},
   };
   MirvaneInterface binding;
@@ -72,12 +90,12 @@ TEST_F(Mixer, BlendReachesTheBoardOnlyInModeTwo) {
   binding.SetBlend(1);
   sim.ClearJournal();
   EXPECT_TRUE(binding.SetMixerMode(2));
-  EXPECT_THAT(Drv(), ElementsAreArray(UnderUnit(
-                         4,
-                         {"vdc_mixer_blender_set 3", "vdc_mixer_alpha_set 0", "vdc_key_off_set 0",
-                          "vdc_key_blender_set 0", "vdc_mixer_border_set 1",
-                          "vdc_mixer_border_alpha_set 1"},
-                         false)));
+  EXPECT_THAT(Drv(),
+              ElementsAreArray(UnderUnit(4,
+                                         {"vdc_mixer_blender_set 3", "vdc_mixer_alpha_set 0",
+                                          "vdc_key_off_set 0", "vdc_key_blender_set 0",
+                                          "vdc_mixer_border_set 1", "vdc_mixer_border_alpha_set 1"},
+                                         false)));
   sim.ClearJournal();
   EXPECT_TRUE(binding.SetBlend(0));
   EXPECT_THAT(Drv(), ElementsAreArray(UnderUnit(2, {"vdc_mixer_blender_set 2"}, false)));
@@ -93,28 +111,48 @@ TEST_F(Mixer, AWindowWithoutAUnitIsRefused) {
 TEST_F(Mixer, ModeThreeRestoresOnlyAKeyerThatTheBoardReadsAsZero) {
   struct {
     const char* name;
-    int startAlpha;             // with blender 2 at start-up: 1 is mode 3, 0 mode 2
-    int keyOff, keyBlender;     // on the board at start-up
-    int laterOff, laterBlender; // on the board when mode 3 is set
+    int startAlpha;              // with blender 2 at start-up: 1 is mode 3, 0 mode 2
+    int keyOff, keyBlender;      // on the board at start-up
+    int laterOff, laterBlender;  // on the board when mode 3 is set
     std::vector<std::string> keyer;
   } cases[] = {
-      {"both cleared", 1, 5, 6, 0, 0,
+      {"both cleared",
+       1,
+       5,
+       6,
+       0,
+       0,
        {"vdc_key_off_get", "vdc_key_off_set 5", "vdc_key_blender_get", "vdc_key_blender_set 6"}},
-      {"key off kept", 1, 5, 6, 9, 0,
+      {"key off kept",
+       1,
+       5,
+       6,
+       9,
+       0,
        {"vdc_key_off_get", "vdc_key_blender_get", "vdc_key_blender_set 6"}},
-      {"key blender kept", 1, 5, 6, 0, 9,
+      {"key blender kept",
+       1,
+       5,
+       6,
+       0,
+       9,
        {"vdc_key_off_get", "vdc_key_off_set 5", "vdc_key_blender_get"}},
       {"both kept", 1, 5, 6, 7, 8, {"vdc_key_off_get", "vdc_key_blender_get"}},
-      {"start-up in mode 2 saves nothing", 0, 5, 6, 0, 0,
+      {"start-up in mode 2 saves nothing",
+       0,
+       5,
+       6,
+       0,
+       0,
        {"vdc_key_off_get", "vdc_key_off_set 0", "vdc_key_blender_get", "vdc_key_blender_set 0"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    mrvsim::SimFiles own;  // a board of its own, made with these values
+    mrvtest::TempDir own{mrvtest::kForSimulators};  // a board of its own, made with these values
     own.Configure("board.vdc_mixer_blender_get = 2\nboard.vdc_mixer_alpha_get = " +
-                  std::to_string(c.startAlpha) + "\nboard.vdc_key_off_get = " +
-                  std::to_string(c.keyOff) + "\nboard.vdc_key_blender_get = " +
-                  std::to_string(c.keyBlender) + "\n");
+                  std::to_string(c.startAlpha) +
+                  "\nboard.vdc_key_off_get = " + std::to_string(c.keyOff) +
+                  "\nboard.vdc_key_blender_get = " + std::to_string(c.keyBlender) + "\n");
     LoadDriverLibrary();
     MirvaneInterface binding;
     EXPECT_EQ(c.startAlpha ? 3 : 2, binding.MixerMode);
@@ -154,15 +192,15 @@ TEST_F(Mixer, ReadBacksCorrectTheMirror) {
        2},
       {"blender 2 clears the blend", "vdc_mixer_blender_set", 2, &MirvaneInterface::RefreshBlend,
        [](MirvaneInterface& b) { return b.Blend; }, true, 0},
-      {"key off outside mode 3 is not kept", "vdc_key_off_set", 4,
-       &MirvaneInterface::RefreshKeyOff, [](MirvaneInterface& b) { return b.KeyOff; }, false, 0},
+      {"key off outside mode 3 is not kept", "vdc_key_off_set", 4, &MirvaneInterface::RefreshKeyOff,
+       [](MirvaneInterface& b) { return b.KeyOff; }, false, 0},
       {"alpha 1 makes mode 3", "vdc_mixer_alpha_set", 1, &MirvaneInterface::RefreshMixerMode,
        [](MirvaneInterface& b) { return b.MixerMode; }, true, 3},
       {"key off in mode 3 is kept", "vdc_key_off_set", 4, &MirvaneInterface::RefreshKeyOff,
        [](MirvaneInterface& b) { return b.KeyOff; }, true, 4},
       {"key blender in mode 3 is kept", "vdc_key_blender_set", 9,
-       &MirvaneInterface::RefreshKeyBlender, [](MirvaneInterface& b) { return b.KeyBlender; },
-       true, 9},
+       &MirvaneInterface::RefreshKeyBlender, [](MirvaneInterface& b) { return b.KeyBlender; }, true,
+       9},
       {"a standard of garbage is kept as read", "vdc_output_set_standart", -77,
        &MirvaneInterface::RefreshOutputStandard,
        [](MirvaneInterface& b) { return b.OutputStandard; }, true, -77},

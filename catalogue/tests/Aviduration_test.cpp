@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/tests/Aviwriter.h"
+#include "testing/AviWriter.h"
 #include "catalogue/tests/Memoryfile.h"
-#include "catalogue/tests/Testdir.h"
-#include "shell/tests/TestSupport.h"  // a message that reaches a real box fails the test
+#include "testing/TempDir.h"
+#include "testing/ScriptedAnswerer.h"  // a message that reaches a real box fails the test
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST(AviDuration, EveryTruncationFails) {
 }
 
 TEST(AviDuration, ReadsAFileAndClosesIt) {
-  TestDir dir("avi");
+  mrvtest::TempDir dir;
   std::string path = dir.Path("clip.avi");
   AviLayout layout;
   layout.streams = {Stream("vids", 1001, 30000, 300)};

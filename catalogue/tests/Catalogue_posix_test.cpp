@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/tests/Testdir.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string DurationInAChild(const std::string& path) {
 // Only regular files are media: anything else answers -1 at once, and a FIFO without a writer
 // does not wait for one.
 TEST(CataloguePosix, WhatIsNotARegularFileAnswersAtOnce) {
-  TestDir dir("special");
+  mrvtest::TempDir dir;
   std::vector<std::string> names;
   for (const char* name : {"p.avi", "p.tml"}) {
     ASSERT_EQ(0, mkfifo(dir.Path(name).c_str(), 0600)) << name;

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/tests/Aviwriter.h"
-#include "catalogue/tests/Testdir.h"
-#include "catalogue/tests/Tmlwriter.h"
+#include "testing/AviWriter.h"
+#include "testing/TempDir.h"
+#include "testing/TmlWriter.h"
 
 namespace {
 
 TEST(Catalogue, ItemDurationByExtension) {
-  TestDir dir("items");
+  mrvtest::TempDir dir;
   AviLayout avi;
   AviStream video;
   video.type = "vids";

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/tests/Testdir.h"
+#include "testing/TempDir.h"
+#include "testing/Text.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ std::string Listing(aStrd folder, aStrd filter) {
   list.AddFiles(folder, filter);
   aString text;
   list.Text(text);
-  return std::string(text.data ? text.data : "", static_cast<size_t>(text.length));
+  return mrvtest::Str(text.View());
 }
 
 TEST(FileList, ItemListingOfAFolder) {
-  TestDir dir("list");
+  mrvtest::TempDir dir;
   for (const char* name : {"news.avi", "Intro.tml", "ad.AVI", "notes.txt", "b.tml", "a.avi"})
     Touch(dir.Path(name));
   std::filesystem::create_directory(dir.Path("old.tml"));  // directories are listed like files
@@ -45,7 +46,7 @@ TEST(FileList, ItemListingOfAFolder) {
 }
 
 TEST(FileList, FilterSegments) {
-  TestDir dir("filter");
+  mrvtest::TempDir dir;
   for (const char* name : {"a.tml", "b.avi", "c.x", "ab"}) Touch(dir.Path(name));
   aStrd folder(dir.Folder().c_str());
   std::string f = dir.Folder();
@@ -66,7 +67,7 @@ TEST(FileList, FilterSegments) {
 }
 
 TEST(FileList, MatchesCaseAndShortNamesLikeTheSystemSearch) {
-  TestDir dir("short");
+  mrvtest::TempDir dir;
   for (const char* name : {"x.avix", "CLIP.Avi", "clip.avi.bak", "y.av"}) Touch(dir.Path(name));
   // The short name of "x.avix" ends in ".AVI", so the system's search finds it for "*.avi".
   EXPECT_EQ("CLIP.Avi\r\nx.avix\r\n", Listing(aStrd(dir.Folder().c_str()), "*.avi"));
@@ -86,7 +87,7 @@ TEST(FileList, EqualNamesKeepTheLaterAddedFirst) {
 }
 
 TEST(FileList, FoldersThatCannotBeListed) {
-  TestDir dir("bad");
+  mrvtest::TempDir dir;
   std::string missing = dir.Path("missing") + "/";
   EXPECT_EQ("", Listing(aStrd(missing.c_str()), "*.tml;*.avi"));
   EXPECT_EQ("", Listing(aStrd(), "*.nothing-here"));

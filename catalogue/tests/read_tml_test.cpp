@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalogue/tests/Tmlliteral.h"
-#include "catalogue/tests/Tmlwriter.h"
-#include "catalogue/tests/Testdir.h"
+#include "testing/TmlWriter.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -370,7 +370,7 @@ TEST(ReadTml, SameResultsAsTheLiteralWalk) {
 }
 
 TEST(ReadTml, ReadsAFileAndClosesIt) {
-  TestDir dir("tml");
+  mrvtest::TempDir dir;
   std::string path = dir.Path("p.tml");
   TmlProjectTable t;
   t.clips = {Video(0, 10000, 0), Video(5000, 15000, 1)};

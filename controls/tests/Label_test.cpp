@@ -6,10 +6,11 @@
 
 #include "controls/Draw.h"
 #include "controls/Panel.h"
+#include "testing/Text.h"
 
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 TEST(TALabel, ColoursMixByAveragingEachByteRoundedDown) {
   struct {
@@ -146,8 +147,8 @@ TEST(TALabel, CaptionBreaksAtBarsIsCentredAndShifts) {
     label.SetCaption(c.caption);
     TALabelLook plain;
     label.ComputeLook(&plain);
-    EXPECT_EQ(c.text, S(plain.text.View()));
-    EXPECT_EQ(c.caption, S(label.Caption.View())) << "the caption itself keeps its bars";
+    EXPECT_EQ(c.text, Str(plain.text.View()));
+    EXPECT_EQ(c.caption, Str(label.Caption.View())) << "the caption itself keeps its bars";
     int32_t w = plain.textRect.Width(), h = plain.textRect.Height();
     EXPECT_EQ((200 - w) / 2, plain.textRect.left) << c.caption;
     EXPECT_EQ((100 - h) / 2, plain.textRect.top) << c.caption;

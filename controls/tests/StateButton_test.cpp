@@ -5,10 +5,11 @@
 #include <string>
 
 #include "controls/Panel.h"
+#include "testing/Text.h"
 
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 TEST(TAStateButton, LookFollowsTheState) {
   struct {
@@ -172,15 +173,15 @@ TEST(TAStateButton, HintNamesTheKeysThatPressIt) {
     b.SetHint(c.hint);
     b.SetDefault(c.isDefault);
     b.SetCancel(c.cancel);
-    EXPECT_EQ(c.expected, S(b.Hint.View())) << c.hint;
+    EXPECT_EQ(c.expected, Str(b.Hint.View())) << c.hint;
   }
   // Set in the other order, the text before the suffix still stays as it was.
   TAStateButton b;
   b.SetCancel(true);
   b.SetHint("Close the log (Escape)");
-  EXPECT_EQ("Close the log (Escape)", S(b.Hint.View()));
+  EXPECT_EQ("Close the log (Escape)", Str(b.Hint.View()));
   b.SetDefault(true);
-  EXPECT_EQ("Close the log (Enter,Escape)", S(b.Hint.View()));
+  EXPECT_EQ("Close the log (Enter,Escape)", Str(b.Hint.View()));
 }
 
 }  // namespace

@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "board/Mrvinter.h"
-#include "catalogue/tests/Tmlwriter.h"
+#include "testing/TmlWriter.h"
 #include "engine/Mrvservprepare.h"
 #include "shell/ApiError.h"
-#include "shell/tests/TestSupport.h"
-#include "sim/tests/Simfiles.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
 
 namespace enginetest {
 
 // Media made by the fixture "engine_media" (ffmpeg): 2 s PAL clips of several picture sizes.
 inline std::string Media(const std::string& name) { return std::string(MRV_ENGINE_MEDIA) + name; }
 
-inline std::string Str(aStrd text) { return mrvtest::Str(text); }
+using mrvtest::Str;
 
 // Calls of one source as "op arg arg", optionally only the named operations.
 inline std::vector<std::string> Calls(const std::vector<mrvsim::JournalEntry>& lines,
@@ -92,12 +92,12 @@ class EngineTest : public ::testing::Test {
     clip.videoTrack = 0;
     clip.video = video;
     table.clips.push_back(clip);
-    std::string path = folder.File(name);
+    std::string path = folder.Path(name);
     WriteBytes(path, table.Build());
     return path;
   }
 
-  mrvsim::SimFiles sim;
+  mrvtest::TempDir sim{mrvtest::kForSimulators};
   mrvtest::ScriptedAnswerer answers;
   mrvtest::TempDir folder;
   std::unique_ptr<MirvaneInterface> binding;

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "testing/Text.h"
+
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 std::vector<std::string> heard;
 void Hear(void* userData, void* argument) {
   heard.push_back(std::string(static_cast<const char*>(userData)) + ":" +
-                  S(static_cast<aClNode*>(argument)->key.text));
+                  Str(static_cast<aClNode*>(argument)->key.text));
 }
 
 // Every test works in its own subtree under the root and leaves the tree suspended.
@@ -30,7 +32,7 @@ struct EntryTree : testing::Test {
   }
   std::vector<std::string> ChildKeys(aClNode* parent) {
     std::vector<std::string> keys;
-    for (aClNode* c = parent->firstChild; c; c = c->next) keys.push_back(S(c->key.text));
+    for (aClNode* c = parent->firstChild; c; c = c->next) keys.push_back(Str(c->key.text));
     return keys;
   }
   // Walks the links both ways: next from the first, and prev round from the first to the last.
@@ -44,7 +46,8 @@ struct EntryTree : testing::Test {
     std::vector<std::string> back;
     aClNode* c = first->prev;  // the last child
     EXPECT_EQ(nullptr, c->next);
-    for (size_t i = 0; i < want.size(); i++, c = c->prev) back.insert(back.begin(), S(c->key.text));
+    for (size_t i = 0; i < want.size(); i++, c = c->prev)
+      back.insert(back.begin(), Str(c->key.text));
     EXPECT_EQ(want, back);
   }
   aClNode* base;
@@ -113,19 +116,19 @@ TEST_F(EntryTree, DestroyingUnlinksFromEveryPosition) {
 TEST_F(EntryTree, SetValueKeepsTheOldContent) {
   aClEntry e(aClEntry(base), "Scale", new aClInt(100, 80, 200), aFlags(0x41));
   SetEntryText(e.node, "150");
-  EXPECT_EQ("150", S(e.Text()));
+  EXPECT_EQ("150", Str(e.Text()));
   aClEntry again(aClEntry(base), "Scale", new aClInt(100, 80, 120), aFlags(0x141));
   EXPECT_EQ(e.node, again.node);
-  EXPECT_EQ("120", S(again.Text()));  // the old value, through the new one's range
+  EXPECT_EQ("120", Str(again.Text()));  // the old value, through the new one's range
   EXPECT_EQ(0x141u, again.node->flags.bits);
   SetValue(e.node, e.node->value, aFlags(1));  // the same object again
-  EXPECT_EQ("120", S(e.Text()));
+  EXPECT_EQ("120", Str(e.Text()));
 
   aClEntry s(aClEntry(base), "Font", "-- Default --", aFlags(0x41));
-  EXPECT_EQ("-- Default --", S(s.Text()));
+  EXPECT_EQ("-- Default --", Str(s.Text()));
   int cats[] = {1, 1, 0};
   aClEntry arr(aClEntry(base), "Categories", cats, 3, aFlags(0x41));
-  EXPECT_EQ("1 1 0", S(arr.Text()));
+  EXPECT_EQ("1 1 0", Str(arr.Text()));
 }
 
 TEST_F(EntryTree, AChildOfAnEntryWithoutANodeHasNoneAndLandsNowhere) {
@@ -153,7 +156,7 @@ TEST_F(EntryTree, ChangesBeforeStartReachListenersButNotScriptNorPropagation) {
 
   CallHook(leaf.node, "y");
   EXPECT_EQ((std::vector<std::string>{"own:leaf", "mid:leaf", "base:leaf"}), heard);
-  EXPECT_EQ("y", S(leaf.Text()));
+  EXPECT_EQ("y", Str(leaf.Text()));
   EXPECT_TRUE(leaf.node->flags.Test(kNodeChanged));
   EXPECT_TRUE(mid->flags.Test(kNodeVisit));
 

@@ -1,3 +1,5 @@
+// The file object: exact reads, the read-ahead window, positions past 4 GiB, delete on close,
+// and how a failure speaks through the installed speech (the shell's texts: shell/tests).
 #include "foundation/File.h"
 
 #include <gtest/gtest.h>
@@ -6,23 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/tests/TestSupport.h"
+#include "testing/TempDir.h"
 
 namespace {
 
-using mrvtest::ScriptedAnswerer;
-using mrvtest::Shown;
-using mrvtest::Str;
 using mrvtest::TempDir;
-
-// The part a report shows before the system's text, which is the system's own wording.
-void ExpectReport(const Shown& shown, const std::string& before, const char* title = "File error",
-                  const char* icon = "x") {
-  EXPECT_EQ(0u, shown.text.find(before + "\nAPI error ")) << shown.text;
-  EXPECT_EQ(title, shown.title);
-  EXPECT_EQ(icon, shown.icon);
-  EXPECT_EQ("", shown.buttons);
-}
 
 const uint64_t k5GiB = 5ull << 30;
 
@@ -32,116 +22,126 @@ const int32_t kInvalidNameError = 123;  // ERROR_INVALID_NAME
 const int32_t kInvalidNameError = 22;  // EINVAL
 #endif
 
+// A speech of the test's own in place of the shell's: texts are "T<number>", codes "code <n>";
+// every message is recorded and answered with `answer`.
+struct SpeechRecorder {
+  struct Said {
+    std::string text, title, icon, buttons;
+  };
+  static std::vector<Said> said;
+  static int answer;
+
+  SpeechRecorder() : previous(SetFileSpeech(&speech)) {
+    said.clear();
+    answer = 0;
+  }
+  ~SpeechRecorder() { SetFileSpeech(previous); }
+
+  static aStrd Text(aFileText which) {
+    static std::string texts[kFileTextCount];
+    texts[which] = "T" + std::to_string(static_cast<int>(which));
+    if (which == kFileTextReadP) texts[which] += " %1 %2 %3 %4";
+    if (which == kFileTextAskReplace) texts[which] += " %1?";
+    return aStrd(texts[which].c_str());
+  }
+  static std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+  static int Show(aStrd text, aStrd title, aStrd icon, aStrd buttons) {
+    said.push_back({S(text), S(title), S(icon), S(buttons)});
+    return answer;
+  }
+  static aStrd CodeText(int32_t code) {
+    static std::string text;
+    text = "code " + std::to_string(code);
+    return aStrd(text.c_str());
+  }
+
+  const aFileSpeech speech = {Text, Show, CodeText};
+  const aFileSpeech* previous;
+};
+std::vector<SpeechRecorder::Said> SpeechRecorder::said;
+int SpeechRecorder::answer;
+
+TEST(File, AReportJoinsOperationNameDetailAndCodeUnderItsTitle) {
+  TempDir dir;
+  SpeechRecorder speech;
+  std::string name = dir.Write("twelve.bin", "0123456789AB");
+  std::string missing = dir.Path("missing.avi");
+  aWinFile f;
+  EXPECT_FALSE(f.Open(aStrd(missing.c_str()), 0));
+  ASSERT_TRUE(f.Open(aStrd(name.c_str()), 0));
+  ASSERT_TRUE(f.Seek(10));
+  char buffer[4];
+  EXPECT_FALSE(f.Read(buffer, 4));
+  ASSERT_EQ(2u, speech.said.size());
+  EXPECT_EQ("T3\n" + missing + "\ncode 2", speech.said[0].text);
+  EXPECT_EQ("T11\n" + name + "\nT12 10 12 4 2\ncode 0", speech.said[1].text);
+  for (const SpeechRecorder::Said& s : speech.said) {
+    EXPECT_EQ("T0", s.title);
+    EXPECT_EQ("x", s.icon);
+    EXPECT_EQ("", s.buttons);
+  }
+}
+
+TEST(File, ReplacingAsksThroughTheSpeechAndOnlyYesReplaces) {
+  TempDir dir;
+  SpeechRecorder speech;
+  std::string name = dir.Write("keep.tml", "precious");
+  aWinFile f;
+  EXPECT_FALSE(f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite));
+  EXPECT_EQ("precious", mrvtest::ReadAll(name));
+  speech.answer = 1;
+  EXPECT_TRUE(f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite));
+  f.Close(true);
+  EXPECT_EQ("", mrvtest::ReadAll(name));
+  ASSERT_EQ(2u, speech.said.size());
+  EXPECT_EQ("T6 " + name + "?", speech.said[0].text);
+  EXPECT_EQ("T1", speech.said[0].title);
+  EXPECT_EQ("Yes|No", speech.said[0].buttons);
+}
+
+// Before the shell installs its speech (or in a program without the shell) a file says nothing:
+// failures only close it, and a file is never replaced unasked.
+TEST(File, WithoutSpeechFailuresOnlyCloseAndNothingIsReplaced) {
+  TempDir dir;
+  const aFileSpeech* previous = SetFileSpeech(nullptr);
+  std::string name = dir.Write("keep.tml", "precious");
+  aWinFile f;
+  EXPECT_FALSE(f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite));
+  EXPECT_EQ("precious", mrvtest::ReadAll(name));
+  ASSERT_TRUE(f.Open(aStrd(name.c_str()), 0));
+  EXPECT_FALSE(f.FormatError("bad"));
+  EXPECT_FALSE(f.isOpen);
+  EXPECT_EQ(13, f.error);
+  EXPECT_FALSE(f.Open(aStrd(dir.Path("missing").c_str()), 0));
+  EXPECT_EQ(2, f.error);
+  SetFileSpeech(previous);
+}
+
+TEST(File, ANumberThatCannotBeReadIsToldApartFromZero) {
+  TempDir dir;
+  std::string name = dir.Write("six.bin", std::string("\0\0\0\0ab", 6));
+  aWinFile f;
+  ASSERT_TRUE(f.Open(aStrd(name.c_str()), kFileQuiet));
+  uint32_t value = 7;
+  EXPECT_TRUE(f.ReadU32(&value));
+  EXPECT_EQ(0u, value);
+  value = 7;
+  EXPECT_FALSE(f.ReadU32(&value));  // two bytes left
+  EXPECT_EQ(7u, value);
+  EXPECT_FALSE(f.isOpen);
+}
+
 TEST(File, QuietOpenOfMissingFileFailsClosedWithTheSystemError) {
   TempDir dir;
-  ScriptedAnswerer answerer;
+  SpeechRecorder speech;
   aWinFile f;
-  EXPECT_FALSE(f.Open(aStrd(dir.File("missing.avi").c_str()), kFileQuiet));
+  EXPECT_FALSE(f.Open(aStrd(dir.Path("missing.avi").c_str()), kFileQuiet));
   EXPECT_FALSE(f.isOpen);
   EXPECT_EQ(2, f.error);  // not found, on both systems
   EXPECT_EQ(kFileQuiet, f.mode);
   EXPECT_FALSE(f.Read(nullptr, 0));
   EXPECT_FALSE(f.Seek(0));
-  EXPECT_TRUE(answerer.shown.empty());
-}
-
-TEST(File, FailedOpensAreReportedWithTheirOperation) {
-  TempDir dir;
-  ScriptedAnswerer answerer;
-  std::string missing = dir.File("missing.avi");
-  std::string noFolder = dir.Path() + mrvtest::kSeparator + "no" + mrvtest::kSeparator + "x.bin";
-  aWinFile f;
-  EXPECT_FALSE(f.Open(aStrd(missing.c_str()), 0));
-  EXPECT_FALSE(f.Open(aStrd(missing.c_str()), kFileReadWrite));
-  EXPECT_FALSE(f.Open(aStrd(noFolder.c_str()), kFileCreate | kFileDeleteOnClose));
-  EXPECT_EQ(0, f.mode);  // the delete bit went with the failed open
-  ASSERT_EQ(3u, answerer.shown.size());
-  ExpectReport(answerer.shown[0], "Cannot open file for read\n" + missing);
-  ExpectReport(answerer.shown[1], "Cannot open file for read/write\n" + missing);
-  ExpectReport(answerer.shown[2], "Cannot create file\n" + noFolder);
-  EXPECT_EQ(0u,
-            answerer.shown[0].text.find("Cannot open file for read\n" + missing + "\nAPI error 2"));
-}
-
-TEST(File, ShortReadReportsPositionSizeAndCounts) {
-  TempDir dir;
-  ScriptedAnswerer answerer;
-  std::string name = dir.Write("twelve.bin", "0123456789AB");
-  aWinFile f;
-  ASSERT_TRUE(f.Open(aStrd(name.c_str()), 0));
-  ASSERT_TRUE(f.Seek(10));
-  char buffer[4];
-  EXPECT_FALSE(f.Read(buffer, 4));
-  EXPECT_FALSE(f.isOpen);
-  ASSERT_EQ(1u, answerer.shown.size());
-  ExpectReport(answerer.shown[0], "Failed read file\n" + name +
-                                      "\nposition 10, file size 12\nread size 4, actual read 2");
-}
-
-TEST(File, AShortReadIsNotBlamedOnAnEarlierOpensError) {
-  TempDir dir;
-  ScriptedAnswerer answerer;
-  std::string name = dir.Write("twelve.bin", "0123456789AB");
-  aWinFile f;
-  EXPECT_FALSE(f.Open(aStrd(dir.File("missing.avi").c_str()), kFileQuiet));
-  EXPECT_EQ(2, f.error);
-  ASSERT_TRUE(f.Open(aStrd(name.c_str()), 0));
-  EXPECT_EQ(0, f.error);
-  ASSERT_TRUE(f.Seek(10));
-  char buffer[4];
-  EXPECT_FALSE(f.Read(buffer, 4));
-  ASSERT_EQ(1u, answerer.shown.size());
-  const std::string& text = answerer.shown[0].text;
-  size_t at = text.find("actual read 2\nAPI error 0");
-  ASSERT_NE(std::string::npos, at) << text;
-  EXPECT_TRUE(text.size() == at + 25 || text[at + 25] == ':') << text;
-}
-
-TEST(File, FailedSeekAndFormatErrorsAreReported) {
-  TempDir dir;
-  ScriptedAnswerer answerer;
-  std::string name = dir.Write("three.bin", "abc");
-  aWinFile f;
-  ASSERT_TRUE(f.Open(aStrd(name.c_str()), 0));
-  EXPECT_FALSE(f.Seek(0x8000000000000000ull));  // beyond any signed file offset
-  EXPECT_FALSE(f.isOpen);
-  EXPECT_NE(0, f.error);
-  ASSERT_TRUE(f.Open(aStrd(name.c_str()), 0));
-  EXPECT_FALSE(f.FormatError("no RIFF header"));
-  EXPECT_EQ(13, f.error);
-  EXPECT_FALSE(f.isOpen);
-  ASSERT_EQ(2u, answerer.shown.size());
-  ExpectReport(answerer.shown[0],
-               "Cannot seek file\n" + name + "\nposition -9223372036854775808, file size 3");
-  ExpectReport(answerer.shown[1], "Invalid file format\n" + name + "\nno RIFF header");
-}
-
-TEST(File, ReplacingAsksTheOperatorAndNoKeepsTheFile) {
-  TempDir dir;
-  ScriptedAnswerer answerer;
-  std::string name = dir.Write("keep.tml", "precious");
-  std::string question = "File already exist\n" + name + "\nDo you want to replace it?";
-  {
-    aWinFile f;
-    answerer.Queue(0);  // No
-    EXPECT_FALSE(f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite | kFileDeleteOnClose));
-    EXPECT_FALSE(f.isOpen);
-  }  // closing must not delete what the operator kept
-  EXPECT_EQ("precious", mrvtest::ReadAll(name));
-  {
-    aWinFile f;
-    answerer.Queue(1);  // Yes
-    EXPECT_TRUE(f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite));
-  }
-  EXPECT_EQ("", mrvtest::ReadAll(name));
-  {
-    aWinFile f;
-    EXPECT_TRUE(f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite | kFileNoAsk));
-    EXPECT_TRUE(f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite | kFileQuiet));
-  }
-  ASSERT_EQ(2u, answerer.shown.size());
-  for (auto& shown : answerer.shown)
-    EXPECT_EQ((Shown{question, "Creating file", "", "Yes|No"}), shown);
+  EXPECT_TRUE(speech.said.empty());
 }
 
 TEST(File, ExactReadsAdvanceAndShortReadClosesTheFile) {
@@ -204,23 +204,6 @@ TEST(File, ReadsAndSeeksInAnyOrderGiveTheFilesBytes) {
     ASSERT_EQ(bytes.substr(step.seek, step.count), got) << step.seek << " " << step.count;
     ASSERT_EQ(step.seek + step.count, f.position);
   }
-
-  // Short reads anywhere report what the file really had left.
-  ScriptedAnswerer answerer;
-  for (uint64_t at : {end - 3, end - 1, end, end + 10}) {
-    ASSERT_TRUE(f.Open(aStrd(name.c_str()), 0));
-    char b[8];
-    ASSERT_TRUE(f.Read(b, 8));  // a window at the start
-    ASSERT_TRUE(f.Seek(at));
-    EXPECT_FALSE(f.Read(b, 4));
-    EXPECT_FALSE(f.isOpen);
-    int64_t left = at < end ? static_cast<int64_t>(end - at) : 0;
-    ASSERT_FALSE(answerer.shown.empty());
-    EXPECT_NE(std::string::npos,
-              answerer.shown.back().text.find("read size 4, actual read " + std::to_string(left)))
-        << answerer.shown.back().text;
-  }
-  EXPECT_EQ(4u, answerer.shown.size());
 }
 
 TEST(File, SkipPastTheEndSucceedsAndTheNextReadFails) {
@@ -260,7 +243,7 @@ TEST(File, NameWithNulIsRefusedRatherThanCut) {
 
 TEST(File, PositionsBeyondFourGiBReachTheSystem) {
   TempDir dir;
-  std::string name = dir.File("sparse.bin");
+  std::string name = dir.Path("sparse.bin");
   {
     aWinFile w;
     ASSERT_TRUE(w.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite | kFileQuiet));
@@ -284,7 +267,7 @@ TEST(File, PositionsBeyondFourGiBReachTheSystem) {
 
 TEST(File, DeleteOnCloseRemovesTheFile) {
   TempDir dir;
-  std::string name = dir.File("scratch.tmp");
+  std::string name = dir.Path("scratch.tmp");
   aWinFile f;
   ASSERT_TRUE(
       f.Open(aStrd(name.c_str()), kFileCreate | kFileReadWrite | kFileQuiet | kFileDeleteOnClose));
@@ -292,30 +275,6 @@ TEST(File, DeleteOnCloseRemovesTheFile) {
   EXPECT_FALSE(f.Close(true));
   EXPECT_FALSE(FileExists(aStrd(name.c_str())));
   EXPECT_EQ(kFileQuiet, f.mode);
-}
-
-TEST(File, AFailedDeleteOnCloseIsReportedUnlessQuiet) {
-  TempDir dir;
-  ScriptedAnswerer answerer;
-  std::string name = dir.File("held.tmp");
-  for (int32_t quiet : {0, static_cast<int32_t>(kFileQuiet)}) {
-    aWinFile f;
-    ASSERT_TRUE(f.Open(aStrd(name.c_str()), kFileCreate | kFileNoAsk | kFileDeleteOnClose | quiet));
-#ifdef _WIN32
-    // A second reader without delete sharing makes the delete fail.
-    FILE* held = std::fopen(name.c_str(), "rb");
-    ASSERT_TRUE(held);
-    f.Close(true);
-    std::fclose(held);
-#else
-    std::remove(name.c_str());
-    f.Close(true);
-#endif
-    EXPECT_NE(0, f.error);
-    EXPECT_EQ(quiet, f.mode);
-  }
-  ASSERT_EQ(1u, answerer.shown.size());
-  ExpectReport(answerer.shown[0], "Cannot delete file\n" + name);
 }
 
 TEST(File, DestroyingTheFileReleasesItsHandle) {

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "testing/Text.h"
+
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 TEST(PathInfo, Splits) {
   struct {
@@ -29,13 +31,13 @@ TEST(PathInfo, Splits) {
   };
   for (auto& c : cases) {
     aPathInfo p{aStrd(c.path)};
-    EXPECT_EQ(c.path, S(p.path));
-    EXPECT_EQ(c.drive, S(p.drive)) << c.path;
-    EXPECT_EQ(c.directory, S(p.directory)) << c.path;
-    EXPECT_EQ(c.fileName, S(p.fileName)) << c.path;
-    EXPECT_EQ(c.extension, S(p.extension)) << c.path;
-    EXPECT_EQ(c.stem, S(p.stem)) << c.path;
-    EXPECT_EQ(c.digits, S(p.digits)) << c.path;
+    EXPECT_EQ(c.path, Str(p.path));
+    EXPECT_EQ(c.drive, Str(p.drive)) << c.path;
+    EXPECT_EQ(c.directory, Str(p.directory)) << c.path;
+    EXPECT_EQ(c.fileName, Str(p.fileName)) << c.path;
+    EXPECT_EQ(c.extension, Str(p.extension)) << c.path;
+    EXPECT_EQ(c.stem, Str(p.stem)) << c.path;
+    EXPECT_EQ(c.digits, Str(p.digits)) << c.path;
     EXPECT_EQ(c.number, p.number) << c.path;
   }
 }
@@ -47,9 +49,9 @@ TEST(PathInfo, ViewsLieInThePathAndNeedNoTerminator) {
   text.copy(buffer, text.size());
   aPathInfo p(aStrd(buffer, static_cast<int32_t>(text.size())));
   EXPECT_EQ(65536, p.path.length);
-  EXPECT_EQ("E:", S(p.drive));
+  EXPECT_EQ("E:", Str(p.drive));
   EXPECT_EQ(65536 - 16 + 1, p.directory.length);
-  EXPECT_EQ("clip12345", S(p.fileName));
+  EXPECT_EQ("clip12345", Str(p.fileName));
   EXPECT_EQ(12345, p.number);
   EXPECT_EQ(buffer + text.size() - 4, p.extension.data);
   delete[] buffer;

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/Text.h"
+
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 TEST(Strd, ConstructionAndViews) {
   EXPECT_EQ(0, aStrd(static_cast<const char*>(nullptr)).length);
@@ -22,7 +24,7 @@ TEST(Strd, ConstructionAndViews) {
     const char* want;
   } subs[] = {{1, 3, "ell"}, {-5, 2, "he"}, {3, 100, "lo"},
               {9, 2, ""},    {2, -1, ""},   {0, 5, "hello"}};
-  for (auto& c : subs) EXPECT_EQ(c.want, S(t.Sub(c.start, c.count))) << c.start << "," << c.count;
+  for (auto& c : subs) EXPECT_EQ(c.want, t.Sub(c.start, c.count)) << c.start << "," << c.count;
   EXPECT_EQ(0, aStrd().Sub(3, 4).length);
 }
 
@@ -35,12 +37,12 @@ TEST(Strd, EqualsNoCaseFoldsOnlyAsciiLetters) {
 }
 
 TEST(Strd, TrimRightAndNewCString) {
-  EXPECT_EQ("ab", S(aStrd("ab \r\n").TrimRight()));
+  EXPECT_EQ("ab", aStrd("ab \r\n").TrimRight());
   EXPECT_EQ(0, aStrd("   ").TrimRight().length);
   EXPECT_EQ(nullptr, aStrd("   ").TrimRight().data);
-  EXPECT_EQ("a\xA0", S(aStrd("a\xA0").TrimRight()));
+  EXPECT_EQ("a\xA0", aStrd("a\xA0").TrimRight());
   char text[] = {'a', 0, 'b', 1};
-  EXPECT_EQ(std::string("a\0b", 3), S(aStrd(text, 4).TrimRight()));
+  EXPECT_EQ(std::string("a\0b", 3), Str(aStrd(text, 4).TrimRight()));
 
   EXPECT_EQ(nullptr, aStrd().NewCString());
   char* c = aStrd("xyz", 2).NewCString();
@@ -72,15 +74,15 @@ TEST(StringMaker, AppendInsertAssign) {
   a.Insert(0, "a");
   a.Insert(99, "e");  // past the end means the end
   a.Append(aStrd("zz", 0));
-  EXPECT_EQ("abcde", S(a.View()));
+  EXPECT_EQ("abcde", a.View());
   a.Append(a.View());  // a view of itself, across a growth
-  EXPECT_EQ("abcdeabcde", S(a.View()));
+  EXPECT_EQ("abcdeabcde", a.View());
   a.Assign("q");
   EXPECT_STREQ("q", a.CStr());
   aString b(a);
   b.Append('r');
-  EXPECT_EQ("q", S(a.View()));
-  EXPECT_EQ("qr", S(b.View()));
+  EXPECT_EQ("q", a.View());
+  EXPECT_EQ("qr", b.View());
 }
 
 TEST(StringMaker, FixedBuildersCutAndStayTerminated) {
@@ -89,7 +91,7 @@ TEST(StringMaker, FixedBuildersCutAndStayTerminated) {
   EXPECT_EQ(3, t.length);
   EXPECT_STREQ("abc", t.CStr());
   t.Append('g');
-  EXPECT_EQ("abc", S(t.View()));
+  EXPECT_EQ("abc", t.View());
 
   // Over a caller's buffer: the last byte is kept for the NUL, nothing is written past it.
   char buffer[6];
@@ -117,7 +119,7 @@ TEST(StringMaker, FixedBuildersCutAndStayTerminated) {
 
 TEST(TempRing, CopiesAreTerminatedCutAndWrap) {
   aStrd c = TempCopy("abc");
-  EXPECT_EQ("abc", S(c));
+  EXPECT_EQ("abc", c);
   EXPECT_EQ(0, c.data[3]);
 
   std::string big(12000, 'q');
@@ -152,7 +154,7 @@ TEST(TempRing, CopyOfAnOldRingTextThatTheNewRoomOverlaps) {
   std::string before(old.data, old.length);
   // The new room ends inside the old text: its NUL must not land before the copy is made.
   aStrd again = TempCopy(old);
-  EXPECT_EQ(before, S(again));
+  EXPECT_EQ(before, again);
   EXPECT_EQ(0, again.data[again.length]);
 }
 
@@ -165,10 +167,9 @@ TEST(FormatText, Placeholders) {
       {"%9%3", "<9>"},   {"", ""},        {"no args", "no args"}, {"%%1", "%1"},
   };
   for (auto& c : cases)
-    EXPECT_EQ(c.want, S(FormatText(c.pattern, "a", "b", "", "", "", "", "", "", "<9>")))
-        << c.pattern;
+    EXPECT_EQ(c.want, FormatText(c.pattern, "a", "b", "", "", "", "", "", "", "<9>")) << c.pattern;
   EXPECT_EQ("position 10, file size 200",
-            S(FormatText("position %1, file size %2", IntText(10), IntText(200))));
+            Str(FormatText("position %1, file size %2", IntText(10), IntText(200))));
   std::string longPattern(20000, '%');
   EXPECT_EQ(9999, FormatText(aStrd(longPattern.c_str())).length);
 
@@ -192,7 +193,7 @@ TEST(FormatText, Placeholders) {
   aStrd a(arg.c_str(), static_cast<int32_t>(arg.size()));
   for (auto& c : longs) {
     ASSERT_GT(c.want.size(), 9999u);
-    EXPECT_EQ(c.want.substr(0, 9999), S(FormatText(aStrd(c.pattern.c_str()), a, "second")))
+    EXPECT_EQ(c.want.substr(0, 9999), Str(FormatText(aStrd(c.pattern.c_str()), a, "second")))
         << c.pattern.substr(0, 12);
   }
 }
@@ -235,7 +236,7 @@ TEST(NumberText, WidthRules) {
     aStrd t = c.kind == 0   ? IntText(static_cast<int32_t>(c.value), c.width)
               : c.kind == 1 ? Int64Text(c.value, c.width)
                             : HexText(static_cast<uint32_t>(c.value), c.width);
-    EXPECT_EQ(c.want, S(t)) << c.value << " w" << c.width << " k" << c.kind;
+    EXPECT_EQ(c.want, t) << c.value << " w" << c.width << " k" << c.kind;
     EXPECT_EQ(0, t.data[t.length]);
   }
 }
@@ -315,7 +316,7 @@ TEST(ScanString, ReadQuoted) {
   for (auto& c : cases) {
     aScanString s{aStrd(c.text)};
     aStrd q = s.ReadQuoted("dflt");
-    EXPECT_EQ(c.want, S(q)) << c.text;
+    EXPECT_EQ(c.want, q) << c.text;
     EXPECT_EQ(0, q.data[q.length]);
     EXPECT_EQ(c.pos, s.pos) << c.text;
   }
@@ -338,7 +339,7 @@ TEST(ScanString, ReadQuotedFromAnOldRingTextThatItsRoomOverlaps) {
   // The result's room wraps to the end, a little above the text still being read.
   aScanString scan(old);
   aStrd q = scan.ReadQuoted("");
-  EXPECT_EQ(inner.substr(0, 50) + "\"" + inner.substr(50), S(q));
+  EXPECT_EQ(inner.substr(0, 50) + "\"" + inner.substr(50), Str(q));
   EXPECT_EQ(0, q.data[q.length]);
   EXPECT_EQ(old.length, scan.pos);
 }

@@ -5,9 +5,11 @@
 #include <climits>
 #include <string>
 
+#include "testing/Text.h"
+
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 TEST(Flags, SetTestClearUseTheLowFiveBits) {
   aFlags f;
@@ -39,8 +41,8 @@ TEST(ClInt, TextsAndClamping) {
   EXPECT_EQ(10, v.value);
   EXPECT_EQ(10, v.defaultValue);
   v.SetInt(3);
-  EXPECT_EQ("3", S(v.Text()));
-  EXPECT_EQ("10", S(v.DefaultText()));
+  EXPECT_EQ("3", Str(v.Text()));
+  EXPECT_EQ("10", Str(v.DefaultText()));
   v.Reset();
   EXPECT_EQ(10, v.value);
   aClInt full;
@@ -72,21 +74,21 @@ TEST(ClInt, AssignAndCopyFrom) {
 
 TEST(ClString, TextsAssignCopy) {
   aClString s("dflt");
-  EXPECT_EQ("dflt", S(s.Text()));
+  EXPECT_EQ("dflt", Str(s.Text()));
   s.SetText("now");
-  EXPECT_EQ("now", S(s.Text()));
+  EXPECT_EQ("now", Str(s.Text()));
   s.Reset();
-  EXPECT_EQ("dflt", S(s.Text()));
+  EXPECT_EQ("dflt", Str(s.Text()));
   s.SetText(std::string(45, 'x').c_str());
   EXPECT_EQ(60, s.text.capacity);
   s.Assign(&s);  // its own text, across its own buffer
-  EXPECT_EQ(std::string(45, 'x'), S(s.Text()));
+  EXPECT_EQ(std::string(45, 'x'), Str(s.Text()));
 
   aClInt i(12, 0, 99);
   aClString t;
   t.CopyFrom(&i);
-  EXPECT_EQ("12", S(t.Text()));
-  EXPECT_EQ("12", S(t.DefaultText()));
+  EXPECT_EQ("12", Str(t.Text()));
+  EXPECT_EQ("12", Str(t.DefaultText()));
   aClValue* e = t.NewEmpty();
   EXPECT_EQ(0, e->Text().length);
   EXPECT_NE(nullptr, dynamic_cast<aClString*>(e));
@@ -96,8 +98,8 @@ TEST(ClString, TextsAssignCopy) {
 TEST(ClArray, TextAtAndSetText) {
   aClArray a(3, 1, 2);
   EXPECT_EQ(3, a.items.length);
-  EXPECT_EQ("3 1 2", S(a.Text()));
-  EXPECT_EQ("3 1 2", S(a.DefaultText()));
+  EXPECT_EQ("3 1 2", Str(a.Text()));
+  EXPECT_EQ("3 1 2", Str(a.DefaultText()));
   EXPECT_EQ(0, a.At(5));
   EXPECT_EQ(0, a.At(-1));
 
@@ -120,10 +122,10 @@ TEST(ClArray, TextAtAndSetText) {
   for (auto& c : cases) {
     aClArray v(3, 1, 2);
     v.SetText(c.text);
-    EXPECT_EQ(c.want, S(v.Text())) << c.text;
+    EXPECT_EQ(c.want, Str(v.Text())) << c.text;
   }
   aClArray none(aClArray::kNoValue, 4, aClArray::kNoValue, 5);
-  EXPECT_EQ("4 5", S(none.Text()));
+  EXPECT_EQ("4 5", Str(none.Text()));
   EXPECT_EQ(0, aClArray().Text().length);
 }
 
@@ -138,7 +140,7 @@ TEST(ClArray, TenThousandNumbers) {
   // The text form holds whole items only and stays within the ring's longest text.
   aStrd t = a.Text();
   EXPECT_LE(t.length, 9999);
-  EXPECT_EQ(text.substr(0, t.length), S(t));
+  EXPECT_EQ(text.substr(0, t.length), Str(t));
   EXPECT_EQ(' ', text[t.length]);
 
   aClArray b(1);

@@ -15,6 +15,7 @@
 #include "server/Mrvairserv_impl.h"
 #include "server/Registration.h"
 #include "server/ServerModule.h"
+#include "testing/Text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct Script {
 Script script;
 int engineObject;
 
-std::string Text(aStrd t) { return std::string(t.data ? t.data : "", t.length > 0 ? t.length : 0); }
+using mrvtest::Str;
 
 void Enter(const std::string& call) {
   script.calls.push_back(call);
@@ -43,7 +44,7 @@ void Enter(const std::string& call) {
 
 const aAirEngineCalls kScripted = {
     [](void) -> void* { return script.present ? &engineObject : nullptr; },
-    [](void*, aStrd name) { Enter("PreparePlayback " + Text(name)); },
+    [](void*, aStrd name) { Enter("PreparePlayback " + Str(name)); },
     [](void*) { Enter("StartPlayback"); },
     [](void*) { Enter("StopPlayback"); },
     [](void*, int32_t* play, int32_t* prepare) {
@@ -52,7 +53,7 @@ const aAirEngineCalls kScripted = {
       *prepare = script.prepare;
     },
     [](void*, aStrd folder, aString& list) {
-      Enter("GetFileList " + Text(folder));
+      Enter("GetFileList " + Str(folder));
       list.Assign(aStrd(script.list.data(), static_cast<int32_t>(script.list.size())));
     },
     [](void*) {
@@ -66,7 +67,7 @@ const aAirEngineCalls kScripted = {
       return aStrd(script.error.data(), static_cast<int32_t>(script.error.size()));
     },
     [](void*, aStrd name) {
-      Enter("GetItemDuration " + Text(name));
+      Enter("GetItemDuration " + Str(name));
       return script.itemDuration;
     },
     [](void*) {
@@ -123,17 +124,39 @@ Outcome CallMethod(IMrvAirPlaybackServer* s, DISPID id, Route route) {
     BSTR text = reinterpret_cast<BSTR>(&engineObject);  // a sentinel, never freed
     double seconds = -77;
     switch (id) {
-      case 1: o.hr = s->PreparePlayback(name); break;
-      case 2: o.hr = s->StartPlayback(); break;
-      case 3: o.hr = s->StopPlayback(); break;
-      case 4: o.hr = s->GetState(&play, &prepare); break;
-      case 5: o.hr = s->GetFileList(name, &text); break;
-      case 6: o.hr = s->GetDuration(&seconds); break;
-      case 7: o.hr = s->InitServer(32); break;
-      case 8: o.hr = s->CloseServer(); break;
-      case 9: o.hr = s->GetErrorString(&text); break;
-      case 10: o.hr = s->GetItemDuration(name, &seconds); break;
-      case 11: o.hr = s->GetDriverState(&driver); break;
+      case 1:
+        o.hr = s->PreparePlayback(name);
+        break;
+      case 2:
+        o.hr = s->StartPlayback();
+        break;
+      case 3:
+        o.hr = s->StopPlayback();
+        break;
+      case 4:
+        o.hr = s->GetState(&play, &prepare);
+        break;
+      case 5:
+        o.hr = s->GetFileList(name, &text);
+        break;
+      case 6:
+        o.hr = s->GetDuration(&seconds);
+        break;
+      case 7:
+        o.hr = s->InitServer(32);
+        break;
+      case 8:
+        o.hr = s->CloseServer();
+        break;
+      case 9:
+        o.hr = s->GetErrorString(&text);
+        break;
+      case 10:
+        o.hr = s->GetItemDuration(name, &seconds);
+        break;
+      case 11:
+        o.hr = s->GetDriverState(&driver);
+        break;
     }
     if (id == 4) o.outs = std::to_string(play) + " " + std::to_string(prepare);
     if (id == 5 || id == 9) {
@@ -179,14 +202,33 @@ Outcome CallMethod(IMrvAirPlaybackServer* s, DISPID id, Route route) {
   V_VT(&intArg) = VT_I4;
   V_I4(&intArg) = 32;
   switch (id) {
-    case 1: In(nameArg); break;
-    case 4: Out(0, VT_I4); Out(1, VT_I4); break;
-    case 5: In(nameArg); Out(0, VT_BSTR); break;
-    case 6: Out(0, VT_R8); break;
-    case 7: In(intArg); break;
-    case 9: Out(0, VT_BSTR); break;
-    case 10: In(nameArg); Out(0, VT_R8); break;
-    case 11: Out(0, VT_I4); break;
+    case 1:
+      In(nameArg);
+      break;
+    case 4:
+      Out(0, VT_I4);
+      Out(1, VT_I4);
+      break;
+    case 5:
+      In(nameArg);
+      Out(0, VT_BSTR);
+      break;
+    case 6:
+      Out(0, VT_R8);
+      break;
+    case 7:
+      In(intArg);
+      break;
+    case 9:
+      Out(0, VT_BSTR);
+      break;
+    case 10:
+      In(nameArg);
+      Out(0, VT_R8);
+      break;
+    case 11:
+      Out(0, VT_I4);
+      break;
   }
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
   DISPPARAMS params = {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
@@ -247,8 +289,8 @@ TEST_F(AutomationObject, EveryRouteReachesTheSameEngineOperationAndReturnsItsRes
 
 TEST_F(AutomationObject, WithoutAnEngineEveryMethodAnswersSOkAndWritesNothing) {
   script.present = false;
-  const char* untouched[12] = {"", "", "", "", "77 77", "untouched", "-77.000000",
-                               "", "", "untouched", "-77.000000", "77"};
+  const char* untouched[12] = {"",           "", "", "",          "77 77",      "untouched",
+                               "-77.000000", "", "", "untouched", "-77.000000", "77"};
   for (Route route : {kVtable, kDispatchTyped, kDispatchVariants}) {
     for (DISPID id = 1; id <= 11; id++) {
       Outcome o = CallMethod(server, id, route);
@@ -333,8 +375,8 @@ TEST_F(AutomationObject, ScriptVariablesOfOtherTypesTakeTheResultsOfTheirParamet
   V_VT(&refs[1]) = VT_BYREF | VT_VARIANT;
   V_VARIANTREF(&refs[1]) = &play;
   DISPPARAMS params = {refs, nullptr, 2, 0};
-  ASSERT_EQ(S_OK, server->Invoke(4, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                                 nullptr));
+  ASSERT_EQ(S_OK,
+            server->Invoke(4, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
   EXPECT_EQ(VT_I4, V_VT(&play));
   EXPECT_EQ(2, V_I4(&play));
   EXPECT_EQ(VT_I4, V_VT(&prepare));
@@ -396,8 +438,9 @@ TEST_F(AutomationObject, EngineTextsReachTheClientAsNewStringsTheEmptyOneInclude
   struct {
     std::string engine;
     std::wstring client;
-  } cases[] = {{"", L""}, {"caf\xe9\r\n", L"caf\u00e9\r\n"}, {std::string(100000, 'n'),
-                                                              std::wstring(100000, L'n')}};
+  } cases[] = {{"", L""},
+               {"caf\xe9\r\n", L"caf\u00e9\r\n"},
+               {std::string(100000, 'n'), std::wstring(100000, L'n')}};
   for (const auto& c : cases) {
     script.list = c.engine;
     script.error = c.engine;
@@ -437,8 +480,8 @@ TEST_F(AutomationObject, AnAggregatedObjectHandsItsReferencesToTheOuterObject) {
                                                        reinterpret_cast<void**>(&inner)));
   EXPECT_EQ(before + 1, ServerLockCount());
   IMrvAirPlaybackServer* face = nullptr;
-  ASSERT_EQ(S_OK, inner->QueryInterface(IID_IMrvAirPlaybackServer,
-                                        reinterpret_cast<void**>(&face)));
+  ASSERT_EQ(S_OK,
+            inner->QueryInterface(IID_IMrvAirPlaybackServer, reinterpret_cast<void**>(&face)));
   EXPECT_EQ(2, outer.references) << "the interface's reference belongs to the outer object";
   void* viaFace = nullptr;
   EXPECT_EQ(E_NOINTERFACE, face->QueryInterface(IID_IUnknown, &viaFace))
@@ -456,8 +499,8 @@ TEST_F(AutomationObject, ObjectsCountInTheServerLockForAsLongAsTheyLive) {
                                                        reinterpret_cast<void**>(&second)));
   EXPECT_EQ(before + 1, ServerLockCount());
   ISupportErrorInfo* support = nullptr;
-  ASSERT_EQ(S_OK, second->QueryInterface(IID_ISupportErrorInfo,
-                                         reinterpret_cast<void**>(&support)));
+  ASSERT_EQ(S_OK,
+            second->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)));
   EXPECT_EQ(S_OK, support->InterfaceSupportsErrorInfo(IID_IMrvAirPlaybackServer));
   EXPECT_EQ(S_FALSE, support->InterfaceSupportsErrorInfo(IID_IDispatch));
   support->Release();
@@ -518,9 +561,18 @@ TEST_F(AutomationObject, TheTypeLibraryDescribesTheContract) {
   EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FDUAL);
   EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
   info->ReleaseTypeAttr(attr);
-  const char* names[] = {"",           "PreparePlayback", "StartPlayback", "StopPlayback",
-                         "GetState",   "GetFileList",     "GetDuration",   "InitServer",
-                         "CloseServer", "GetErrorString", "GetItemDuration", "GetDriverState"};
+  const char* names[] = {"",
+                         "PreparePlayback",
+                         "StartPlayback",
+                         "StopPlayback",
+                         "GetState",
+                         "GetFileList",
+                         "GetDuration",
+                         "InitServer",
+                         "CloseServer",
+                         "GetErrorString",
+                         "GetItemDuration",
+                         "GetDriverState"};
   for (DISPID id = 1; id <= 11; id++) {
     EXPECT_EQ(names[id], Name(info, id)) << "dispid " << id;
     std::wstring wide(names[id], names[id] + std::strlen(names[id]));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include "foundation/File.h"
 #include "shell/Messages.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(App, TheProgramsLanguageTranslatesWhatItsUnitsShow) {
             "Datei kann nicht gelesen werden\r\n");
   ScriptedAnswerer answerer;
   AppImplement()->SelectLanguage("German");
-  std::string missing = dir.File("missing.avi");
+  std::string missing = dir.Path("missing.avi");
   {
     aWinFile f;
     EXPECT_FALSE(f.Open(aStrd(missing.c_str()), 0));

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "shell/Messages.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
 
 namespace {
 

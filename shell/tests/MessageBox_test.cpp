@@ -5,7 +5,7 @@
 
 #include "shell/App.h"
 #include "shell/Messages.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
 
 namespace {
 

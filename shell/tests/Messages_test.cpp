@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
 
 namespace {
 

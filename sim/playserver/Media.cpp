@@ -1,17 +1,20 @@
+// The media headers the Play Server reads: an AVI file's picture size and duration, a TimeLine
+// project's clips.
 #include "sim/playserver/Media.h"
 
 #include <windows.h>
 
 #include <cstring>
 
+#include "foundation/Bytes.h"
+
 namespace mrvsim {
 
 namespace {
 
-unsigned U32(const std::string& b, size_t at) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned>(p[3]) << 24);
-}
+// Callers check that four bytes are there.
+unsigned U32(const std::string& b, size_t at) { return LoadU32LE(b.data() + at); }
+int I32(const std::string& b, size_t at) { return LoadI32LE(b.data() + at); }
 
 bool Is(const std::string& b, size_t at, const char* fourcc) {
   return at + 4 <= b.size() && std::memcmp(b.data() + at, fourcc, 4) == 0;
@@ -52,8 +55,8 @@ void Walk(const std::string& b, size_t at, size_t end, int depth, MediaInfo* mai
       current->rate = U32(b, body + 24);
       current->length = U32(b, body + 32);
     } else if (Is(b, at, "strf") && current && current->video && body + 12 <= stop) {
-      current->width = static_cast<long>(static_cast<int>(U32(b, body + 4)));
-      long h = static_cast<long>(static_cast<int>(U32(b, body + 8)));
+      current->width = static_cast<long>(I32(b, body + 4));
+      long h = static_cast<long>(I32(b, body + 8));
       current->height = h < 0 ? -h : h;  // top-down bitmaps have a negative height
     }
     if (next <= at) break;
@@ -112,12 +115,12 @@ MediaRead ParseTml(const std::string& b, const std::string& projectPath, MediaIn
   firstVideo->clear();
   size_t at = sizeof kHeader;
   while (at + 8 <= b.size() && U32(b, at) != 100) {
-    int size = static_cast<int>(U32(b, at + 4));
+    int size = I32(b, at + 4);
     if (size < 0) return MediaRead::invalid;
     at += 8 + static_cast<size_t>(size);
   }
   if (at + 8 > b.size()) return MediaRead::invalid;
-  int blockSize = static_cast<int>(U32(b, at + 4));
+  int blockSize = I32(b, at + 4);
   if (blockSize < 0) return MediaRead::invalid;
   size_t end = at + 8 + static_cast<size_t>(blockSize);
   if (end > b.size()) end = b.size();
@@ -125,18 +128,18 @@ MediaRead ParseTml(const std::string& b, const std::string& projectPath, MediaIn
   long first = 0, last = 0;
   for (at += 8; at + 8 <= end;) {
     unsigned tag = U32(b, at);
-    int size = static_cast<int>(U32(b, at + 4));
+    int size = I32(b, at + 4);
     if (size < 0 || at + 8 + static_cast<size_t>(size) > end) return MediaRead::invalid;
     if (tag == 400) {
       long start = 0, stop = 0;
       std::string video;
       for (size_t c = at + 8, cend = at + 8 + size; c + 8 <= cend;) {
         unsigned t = U32(b, c);
-        int n = static_cast<int>(U32(b, c + 4));
+        int n = I32(b, c + 4);
         if (n < 0 || c + 8 + static_cast<size_t>(n) > cend) return MediaRead::invalid;
         if ((t == 402 || t == 403) && n == 4) {
           // Times run from 0 to 24 hours; anything else is a broken project.
-          long v = static_cast<long>(static_cast<int>(U32(b, c + 8)));
+          long v = static_cast<long>(I32(b, c + 8));
           if (v < 0 || v > kDayMs) return MediaRead::invalid;
           (t == 402 ? start : stop) = v;
         }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/driver/Driver.h"
-#include "sim/tests/Simfiles.h"
+#include "testing/TempDir.h"
 
 using ::testing::ElementsAre;
 
@@ -72,7 +72,7 @@ class Driver : public ::testing::Test {
                           pi) != 0;
   }
 
-  mrvsim::SimFiles files_;
+  mrvtest::TempDir files_{mrvtest::kForSimulators};
   HMODULE dll_ = nullptr;
 };
 
@@ -273,12 +273,12 @@ TEST_F(Driver, SettingsRewrittenWithinOneFileTimeTickAreSeen) {
 
 TEST_F(Driver, FilesOfAnEndedProcessWithTheSameIdAreNotInherited) {
   // An ended process with this id left its folder behind, journal and board included.
-  std::string dir = mrvsim::SimFiles::NextFolder();
+  std::string dir = mrvtest::TempDir::NextFolder();
   CreateDirectoryA(dir.c_str(), nullptr);
   std::ofstream(dir + "\\journal.txt") << "drv 1 - vdc_register 3 = 1\n";
   std::ofstream(dir + "\\mrvsim-board-old.bin") << "stale";
   {
-    mrvsim::SimFiles fresh;
+    mrvtest::TempDir fresh{mrvtest::kForSimulators};
     EXPECT_TRUE(fresh.Journal().empty());
     EXPECT_EQ(GetFileAttributesA((dir + "\\mrvsim-board-old.bin").c_str()),
               INVALID_FILE_ATTRIBUTES);

@@ -13,76 +13,13 @@
 
 #include "board/Mrvdhsrvlib.h"
 #include "engine/Mrvplayserverlib.h"
-#include "sim/tests/Simfiles.h"
+#include "testing/AviWriter.h"
+#include "testing/TempDir.h"
+#include "testing/TmlWriter.h"
 
 using ::testing::ElementsAre;
 
 namespace {
-
-void Put32(std::string* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-std::string Chunk(const char* fourcc, const std::string& body) {
-  std::string c(fourcc, 4);
-  Put32(&c, static_cast<uint32_t>(body.size()));
-  c += body;
-  if (body.size() & 1) c.push_back('\0');
-  return c;
-}
-
-std::string List(const char* type, const std::string& body) {
-  return Chunk("LIST", std::string(type, 4) + body);
-}
-
-// The headers of an AVI file with one video stream (the frames themselves are not needed).
-std::string AviBytes(uint32_t width, uint32_t height, uint32_t scale, uint32_t rate,
-                     uint32_t length) {
-  std::string avih(56, '\0');
-  std::memcpy(&avih[32], &width, 4);
-  std::memcpy(&avih[36], &height, 4);
-  std::string strh(56, '\0');
-  std::memcpy(&strh[0], "vids", 4);
-  std::memcpy(&strh[20], &scale, 4);
-  std::memcpy(&strh[24], &rate, 4);
-  std::memcpy(&strh[32], &length, 4);
-  std::string strf(40, '\0');
-  std::memcpy(&strf[4], &width, 4);
-  std::memcpy(&strf[8], &height, 4);
-  std::string hdrl = Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf));
-  std::string body = std::string("AVI ") + List("hdrl", hdrl) + List("movi", "");
-  return Chunk("RIFF", body);
-}
-
-std::string Record(uint32_t tag, const std::string& content) {
-  std::string r;
-  Put32(&r, tag);
-  Put32(&r, static_cast<uint32_t>(content.size()));
-  return r + content;
-}
-
-std::string Value(uint32_t v) {
-  std::string s;
-  Put32(&s, v);
-  return s;
-}
-
-struct TmlClip {
-  uint32_t start, end;
-  std::string video;
-};
-
-std::string TmlBytes(std::initializer_list<TmlClip> clips) {
-  std::string project;
-  for (const TmlClip& c : clips) {
-    std::string block =
-        Record(402, Value(c.start)) + Record(403, Value(c.end)) + Record(455, Value(0));
-    if (!c.video.empty()) block += Record(456, c.video + std::string(1, '\0'));
-    project += Record(400, block);
-  }
-  return std::string("TimeLine Project (c) Firm Halvern", 34) + Record(7, "skip") +
-         Record(100, project);
-}
 
 BSTR Wide(const std::string& s) {
   std::wstring w(s.begin(), s.end());
@@ -154,7 +91,7 @@ class PlayServer : public ::testing::Test {
     return -1;
   }
 
-  mrvsim::SimFiles files;
+  mrvtest::TempDir files{mrvtest::kForSimulators};
   Ref<IMrvPlayServer> server;
 };
 
@@ -222,7 +159,7 @@ TEST_F(PlayServer, MovieTakesSizeAndDurationFromTheAviHeaders) {
                {720, 480, 1001, 30000, 300, 10.01},
                {768, 576, 1, 25, 1, 0.04}};
   for (const auto& c : cases) {
-    files.Write("m.avi", AviBytes(c.w, c.h, c.scale, c.rate, c.length));
+    files.Write("m.avi", VideoAvi(c.w, c.h, c.scale, c.rate, c.length).Bytes());
     HRESULT hr = E_FAIL;
     Ref<IMrvPlayMovie> movie;
     movie.p = OpenMovie(files.Path("m.avi"), &hr);
@@ -254,19 +191,18 @@ TEST_F(PlayServer, MovieFromARealMuxer) {
 
 TEST_F(PlayServer, BadMoviesFail) {
   files.Write("text.avi", "not a movie at all, just text");
-  std::string noVideo = AviBytes(352, 288, 1, 25, 250);
-  std::memcpy(&noVideo[noVideo.find("vids")], "auds", 4);
-  files.Write("audio.avi", noVideo);
-  files.Write("zero.avi", AviBytes(352, 288, 0, 25, 250));
+  AviLayout noVideo = VideoAvi(352, 288, 1, 25, 250);
+  noVideo.streams[0].type = "auds";
+  files.Write("audio.avi", noVideo.Bytes());
+  files.Write("zero.avi", VideoAvi(352, 288, 0, 25, 250).Bytes());
   // Header lists nested 50000 deep: the reader must neither recurse into them nor crash.
   const int depth = 50000;
   std::string deep;
   for (int k = 0; k < depth; ++k) {
-    deep += "LIST";
-    Put32(&deep, static_cast<uint32_t>(4 + 12 * (depth - 1 - k)));
-    deep += "hdrl";
+    uint32_t size = static_cast<uint32_t>(4 + 12 * (depth - 1 - k));
+    deep += "LIST" + std::string(reinterpret_cast<const char*>(&size), 4) + "hdrl";
   }
-  files.Write("deep.avi", Chunk("RIFF", "AVI " + deep));
+  files.Write("deep.avi", RiffChunk("RIFF", "AVI " + deep));
   const struct {
     std::string path;
     HRESULT hr;
@@ -289,15 +225,15 @@ TEST_F(PlayServer, BadMoviesFail) {
 }
 
 TEST_F(PlayServer, ProjectGivesItsDurationAndPictureSize) {
-  files.Write("clip.avi", AviBytes(352, 288, 1, 25, 250));
-  files.Write("p.tml", TmlBytes({{0, 10000, "clip.avi"}, {5000, 15000, "clip.avi"}}));
-  files.Write("nofile.tml", TmlBytes({{1000, 3000, "absent.avi"}}));
-  files.Write("short.tml", TmlBytes({{1000, 1015, "clip.avi"}}));
-  files.Write("day.tml", TmlBytes({{0, 86400000, ""}}));
-  files.Write("overday.tml", TmlBytes({{1000, 86400001, ""}}));
+  files.Write("clip.avi", VideoAvi(352, 288, 1, 25, 250).Bytes());
+  files.Write("p.tml", TmlProject({{0, 10000, "clip.avi"}, {5000, 15000, "clip.avi"}}));
+  files.Write("nofile.tml", TmlProject({{1000, 3000, "absent.avi"}}));
+  files.Write("short.tml", TmlProject({{1000, 1015, "clip.avi"}}));
+  files.Write("day.tml", TmlProject({{0, 86400000, ""}}));
+  files.Write("overday.tml", TmlProject({{1000, 86400001, ""}}));
   // Times that would overflow a 32-bit difference.
-  files.Write("negative.tml", TmlBytes({{0x80000010u, 0x7ffffff0u, ""}}));
-  std::string bad = TmlBytes({{0, 1000, ""}});
+  files.Write("negative.tml", TmlProject({{0x80000010u, 0x7ffffff0u, ""}}));
+  std::vector<uint8_t> bad = TmlProject({{0, 1000, ""}});
   bad[0] = 't';
   files.Write("bad.tml", bad);
   const struct {
@@ -332,7 +268,7 @@ TEST_F(PlayServer, ProjectGivesItsDurationAndPictureSize) {
 TEST_F(PlayServer, PlayingTimelineRunsDownOverItsDuration) {
   // A 10 s item at clock scale 100 plays in 0.1 s.
   files.Configure("clock.scale = 100\n");
-  files.Write("clip.avi", AviBytes(352, 288, 1, 25, 250));
+  files.Write("clip.avi", VideoAvi(352, 288, 1, 25, 250).Bytes());
   Ref<IMrvPlayTimeline> tl;
   tl.p = Prepared(files.Path("clip.avi"));
   ASSERT_NE(tl.p, nullptr);
@@ -372,7 +308,7 @@ TEST_F(PlayServer, PlayingTimelineRunsDownOverItsDuration) {
 }
 
 TEST_F(PlayServer, ActivityWhilePlayingIsConfigurable) {
-  files.Write("clip.avi", AviBytes(352, 288, 1, 25, 250));
+  files.Write("clip.avi", VideoAvi(352, 288, 1, 25, 250).Bytes());
   Ref<IMrvPlayTimeline> tl;
   tl.p = Prepared(files.Path("clip.avi"));
   ASSERT_NE(tl.p, nullptr);
@@ -386,8 +322,8 @@ TEST_F(PlayServer, ActivityWhilePlayingIsConfigurable) {
 
 TEST_F(PlayServer, ObjectsWorkFromAnotherThread) {
   files.Configure("clock.scale = 0\n");  // time stands still: the item keeps playing
-  files.Write("clip.avi", AviBytes(352, 288, 1, 25, 250));
-  files.Write("p.tml", TmlBytes({{0, 4000, "clip.avi"}}));
+  files.Write("clip.avi", VideoAvi(352, 288, 1, 25, 250).Bytes());
+  files.Write("p.tml", TmlProject({{0, 4000, "clip.avi"}}));
   Ref<IMrvPlayTimeline> tl;
   ASSERT_EQ(server->CreateAVTimeline(0, 1 << 20, 3 << 20, 2 << 20, 0, &tl), S_OK);
   // The engine's worker builds on objects the main thread created, unmarshalled, and
@@ -418,7 +354,7 @@ TEST_F(PlayServer, ConfiguredFailureComesBackAsItsHresult) {
   files.Configure(
       "fail.ClipAddProject = 0x80004005\nfail.TLineSetState = 0x8000FFFF\nfail.GetReady = "
       "0x80070005\n");
-  files.Write("p.tml", TmlBytes({{0, 4000, ""}}));
+  files.Write("p.tml", TmlProject({{0, 4000, ""}}));
   Ref<IMrvPlaySuperClip> clip;
   ASSERT_EQ(server->GetFilmSuperClip(4147, 2, &clip), S_OK);
   BSTR name = Wide(files.Path("p.tml"));
@@ -578,7 +514,7 @@ TEST_F(PlayServer, DispatchAnswersThroughTheTypeLibrary) {
 }
 
 TEST_F(PlayServer, JournalShowsTheCallSequence) {
-  files.Write("clip.avi", AviBytes(352, 288, 1, 25, 250));
+  files.Write("clip.avi", VideoAvi(352, 288, 1, 25, 250).Bytes());
   files.ClearJournal();
   {
     Ref<IMrvPlayTimeline> tl;

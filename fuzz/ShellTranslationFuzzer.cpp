@@ -4,16 +4,13 @@
 // drops every translation and file text.
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "foundation/PathInfo.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -21,32 +18,20 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-std::string folder;
 std::string exe;
 
-void WriteFile(const std::string& name, const char* text) {
-  FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
-  if (!f) return;
-  std::fputs(text, f);
-  std::fclose(f);
-}
-
-void RemoveFolder() {
-  std::remove((folder + "/a.lng").c_str());
-  std::remove((folder + "/b.lng").c_str());
-  rmdir(folder.c_str());
+// Removed with its files when the fuzzer exits.
+mrvtest::TempDir& Folder() {
+  static mrvtest::TempDir folder;
+  return folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/mrv-fuzz-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  folder = pattern;
-  exe = folder + "/prog";
-  WriteFile("a.lng", "#Error\r\nfrom a\r\n@a\r\n");
-  WriteFile("b.lng", "#wrongopen\nfrom b\n;comment\n#new key\n\n");
-  std::atexit(RemoveFolder);
+  exe = Folder().Path("prog");
+  Folder().Write("a.lng", "#Error\r\nfrom a\r\n@a\r\n");
+  Folder().Write("b.lng", "#wrongopen\nfrom b\n;comment\n#new key\n\n");
   return 0;
 }
 

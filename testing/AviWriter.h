@@ -1,5 +1,9 @@
 #pragma once
-// Builds the header part of AVI files with chosen streams and chosen faults.
+// Builds the header part of AVI files (the frames are never needed) with chosen streams, picture
+// size, rates and faults:
+//
+//   dir.Write("pal.avi", VideoAvi(720, 576).Bytes());                   // 10 s at 25 fps
+//   AviLayout audioFirst;  audioFirst.streams = {{"auds"}, {"vids", 1001, 30000, 300}};
 
 #include <cstdint>
 #include <string>
@@ -22,6 +26,10 @@ struct AviLayout {
   bool junkBeforeStreams = false;
   int64_t hdrlSize = -1;  // -1: the true size
   int64_t firstListSize = -1;
+  // The picture size, in the main header and in every video stream's format (a 40-byte bitmap
+  // header); 0 x 0 leaves the format at 8 zero bytes.
+  uint32_t width = 0;
+  uint32_t height = 0;
 
   std::vector<uint8_t> Build() const {
     std::vector<uint8_t> streamLists;
@@ -39,9 +47,18 @@ struct AviLayout {
       strh.resize(s.strhSize);
       strl.insert(strl.end(), strh.begin(), strh.end());
       Code(strl, "strf");
-      U32(strl, 8);
-      U32(strl, 0);
-      U32(strl, 0);
+      if ((width || height) && s.type == "vids") {
+        std::vector<uint8_t> strf(40, 0);
+        Put(strf, 0, 40);
+        Put(strf, 4, width);
+        Put(strf, 8, height);
+        U32(strl, 40);
+        strl.insert(strl.end(), strf.begin(), strf.end());
+      } else {
+        U32(strl, 8);
+        U32(strl, 0);
+        U32(strl, 0);
+      }
       Code(streamLists, "LIST");
       U32(streamLists, i == 0 && firstListSize >= 0 ? static_cast<uint32_t>(firstListSize)
                                                     : static_cast<uint32_t>(strl.size()));
@@ -51,7 +68,10 @@ struct AviLayout {
     Code(hdrlList, hdrl.c_str());
     Code(hdrlList, "avih");
     U32(hdrlList, avihSize);
-    hdrlList.resize(hdrlList.size() + 56, 0);
+    std::vector<uint8_t> avih(56, 0);
+    Put(avih, 32, width);
+    Put(avih, 36, height);
+    hdrlList.insert(hdrlList.end(), avih.begin(), avih.end());
     if (junkBeforeStreams) {
       Code(hdrlList, "JUNK");
       U32(hdrlList, 4);
@@ -73,6 +93,10 @@ struct AviLayout {
     file.insert(file.end(), body.begin(), body.end());
     return file;
   }
+  std::string Bytes() const {
+    std::vector<uint8_t> b = Build();
+    return std::string(b.begin(), b.end());
+  }
 
   static void U32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -82,3 +106,27 @@ struct AviLayout {
     for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
   }
 };
+
+// One video stream of the given picture size: scale / rate frames a second, length frames.
+inline AviLayout VideoAvi(uint32_t width, uint32_t height, uint32_t scale = 1, uint32_t rate = 25,
+                          uint32_t length = 250) {
+  AviLayout layout;
+  layout.width = width;
+  layout.height = height;
+  AviStream video;
+  video.type = "vids";
+  video.scale = scale;
+  video.rate = rate;
+  video.length = length;
+  layout.streams.push_back(video);
+  return layout;
+}
+
+// A RIFF chunk of any content, padded to an even size, for files the layout cannot describe.
+inline std::string RiffChunk(const char* fourcc, const std::string& body) {
+  std::string c(fourcc, 4);
+  for (int i = 0; i < 4; i++) c.push_back(static_cast<char>(body.size() >> (8 * i)));
+  c += body;
+  if (body.size() & 1) c.push_back('\0');
+  return c;
+}

@@ -1,8 +1,12 @@
 #pragma once
 // Builds TimeLine project files from clip tables, for the tests, the benchmarks and the fuzz seeds.
+// A project of video clips is one line:
+//
+//   dir.Write("p.tml", TmlProject({{0, 2000, "clip-720x576.avi"}, {2000, 4000, "b.avi", 1}}));
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,8 +59,11 @@ class TmlBytes {
   static std::vector<uint8_t> Clip(const TmlClip& clip) {
     TmlBytes c;
     c.Value(402, clip.start).Value(403, clip.end).Value(405, clip.sourceIn);
-    int32_t sourceEnd = clip.sourceIn + (clip.end - clip.start);
-    c.Value(406, sourceEnd < 0 ? 0 : sourceEnd);
+    // In 64 bits: the tables of faulty projects hold times whose difference overflows.
+    int64_t sourceEnd = int64_t{clip.sourceIn} + (int64_t{clip.end} - clip.start);
+    if (sourceEnd < 0) sourceEnd = 0;
+    if (sourceEnd > INT32_MAX) sourceEnd = INT32_MAX;
+    c.Value(406, static_cast<int32_t>(sourceEnd));
     if (clip.videoTrack >= 0) c.Value(455, clip.videoTrack);
     if (!clip.video.empty()) c.Name(456, clip.video);
     c.Value(457, 1000);
@@ -87,6 +94,27 @@ struct TmlProjectTable {
     return file.bytes;
   }
 };
+
+// A clip of video alone, from start to end (ms) on the timeline, taken from the source's start.
+struct TmlVideoClip {
+  int64_t start;  // 64 bits so that a table can write any 32-bit pattern, as uint32_t would
+  int64_t end;
+  std::string video;
+  int32_t track = 0;
+};
+
+inline std::vector<uint8_t> TmlProject(std::initializer_list<TmlVideoClip> clips) {
+  TmlProjectTable table;
+  for (const TmlVideoClip& v : clips) {
+    TmlClip clip;
+    clip.start = static_cast<int32_t>(static_cast<uint32_t>(v.start));
+    clip.end = static_cast<int32_t>(static_cast<uint32_t>(v.end));
+    clip.videoTrack = v.track;
+    clip.video = v.video;
+    table.clips.push_back(clip);
+  }
+  return table.Build();
+}
 
 inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
