@@ -8,7 +8,9 @@
 #include "foundation/Entries.h"
 #include "log/Applog.h"
 #include "shell/App.h"
-#include "shell/tests/TestSupport.h"
+#include "testing/ScriptedAnswerer.h"
+#include "testing/TempDir.h"
+#include "testing/Text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -54,7 +56,7 @@ class LogFormTest : public ::testing::Test {
   void SetUp() override {
     form = new TLogForm;
     SetCategories(kAllOn);
-    logFile = dir.File("server.log");
+    logFile = dir.Path("server.log");
     SetFolder(logFile);
   }
   void TearDown() override { delete form; }

@@ -1,4 +1,5 @@
 #include "log/LogText.h"
+#include "testing/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,11 @@
 
 namespace {
 
-std::string S(aStrd v) { return std::string(v.data ? v.data : "", v.length); }
+using mrvtest::Str;
 
 std::vector<std::string> Lines(const aLogMemo& memo) {
   std::vector<std::string> lines;
-  for (int32_t i = 0; i < memo.LineCount(); ++i) lines.push_back(S(memo.Line(i)));
+  for (int32_t i = 0; i < memo.LineCount(); ++i) lines.push_back(Str(memo.Line(i)));
   return lines;
 }
 
@@ -42,7 +43,7 @@ TEST(aLogMemo, JoinsTheOpenLineAndSplitsAtLineEnds) {
     EXPECT_EQ(c.lines, Lines(memo)) << c.name;
     std::string joined;
     for (size_t i = 0; i < c.lines.size(); ++i) joined += (i ? "\n" : "") + c.lines[i];
-    EXPECT_EQ(joined, S(memo.Text())) << c.name;
+    EXPECT_EQ(joined, Str(memo.Text())) << c.name;
   }
 }
 
@@ -55,9 +56,9 @@ TEST(aLogMemo, KeepsItsBoundsOldestLinesFirst) {
   EXPECT_GE(memo.LineCount(), aLogMemo::kMaxLines * 3 / 4);
   // The newest lines stay, in order, and the open line is still last and empty.
   int32_t n = memo.LineCount();
-  EXPECT_EQ("", S(memo.Line(n - 1)));
-  EXPECT_EQ("line " + std::to_string(total - 1), S(memo.Line(n - 2)));
-  EXPECT_EQ("line " + std::to_string(total - n + 1), S(memo.Line(0)));
+  EXPECT_EQ("", Str(memo.Line(n - 1)));
+  EXPECT_EQ("line " + std::to_string(total - 1), Str(memo.Line(n - 2)));
+  EXPECT_EQ("line " + std::to_string(total - n + 1), Str(memo.Line(0)));
 
   // Long lines: the byte bound holds too, and one line shows at most kLineBytes bytes.
   std::string big(100000, 'x');
@@ -67,7 +68,7 @@ TEST(aLogMemo, KeepsItsBoundsOldestLinesFirst) {
   // A megabyte without a line end fills the open line up to its bound and no further.
   memo.Append(V(std::string(1 << 20, 'y')));
   memo.Append(V("z"));
-  EXPECT_EQ(std::string(aLogMemo::kLineBytes, 'y'), S(memo.Line(memo.LineCount() - 1)));
+  EXPECT_EQ(std::string(aLogMemo::kLineBytes, 'y'), Str(memo.Line(memo.LineCount() - 1)));
 }
 
 // A copy of the memo's text that follows only the changes, as the window does.
@@ -84,7 +85,7 @@ TEST(aLogMemo, ChangesTellAMirrorWhatToRemoveAndAdd) {
     }
     aLogMemo::aChange change = memo.Append(V(text));
     if (change.reset) {
-      mirror = S(memo.Text());
+      mirror = Str(memo.Text());
       ++resets;
       continue;
     }
@@ -94,8 +95,8 @@ TEST(aLogMemo, ChangesTellAMirrorWhatToRemoveAndAdd) {
     EXPECT_EQ(change.removedLines, ends);
     mirror.erase(0, change.removedBytes);
     ASSERT_EQ(static_cast<int32_t>(mirror.size()), change.addedFrom);
-    mirror += S(memo.Text()).substr(change.addedFrom);
-    ASSERT_EQ(S(memo.Text()), mirror) << "after write " << i;
+    mirror += Str(memo.Text()).substr(change.addedFrom);
+    ASSERT_EQ(Str(memo.Text()), mirror) << "after write " << i;
   }
   EXPECT_EQ(8, resets);  // every bulk write, and nothing else
 }
@@ -126,7 +127,7 @@ TEST(aLogPending, KeepsTheNewestBytesWithinItsBound) {
       pending.Append(V(w));
       written += w.size();
     }
-    std::string kept = S(pending.View());
+    std::string kept = Str(pending.View());
     EXPECT_LE(pending.Length(), aLogPending::kMaxBytes) << c.name;
     EXPECT_EQ(written, pending.Dropped() + pending.Length()) << c.name;
     ASSERT_GE(kept.size(), c.expectedTail.size()) << c.name;
@@ -143,7 +144,7 @@ TEST(aLogPending, ALongLineIsCutAtItsFront) {
   std::string line(aLogPending::kMaxBytes - 10, 'a');
   pending.Append(V(line));
   pending.Append(V("0123456789ABCDEF\n"));
-  std::string kept = S(pending.View());
+  std::string kept = Str(pending.View());
   EXPECT_LE(pending.Length(), aLogPending::kMaxBytes);
   EXPECT_EQ("0123456789ABCDEF\n", kept.substr(kept.size() - 17));
   EXPECT_EQ('a', kept[0]);
@@ -157,7 +158,7 @@ TEST(JoinPieces, ConcatenatesWithNothingBetween) {
   aString out(0, 80);
   out.Assign("old");
   JoinPieces(&out, pieces, 4);
-  EXPECT_EQ(std::string("\nMixer on\0x", 11), S(out.View()));
+  EXPECT_EQ(std::string("\nMixer on\0x", 11), Str(out.View()));
 }
 
 }  // namespace
