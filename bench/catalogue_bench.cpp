@@ -6,7 +6,11 @@
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -23,7 +28,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "catalogue/Aviduration.h"
+#include "catalogue/AviDuration.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/read_tml.h"
 #include "testing/TempDir.h"
@@ -98,6 +103,157 @@ void BM_TmlFile100k(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadTmlDuration(path.c_str(), &seconds, &hasVideo));
 }
 BENCHMARK(BM_TmlFile100k)->Unit(benchmark::kMillisecond);
+
+// ---- Hostile projects
+// -------------------------------------------------------------------------------
+// Each file is answered by `mrvcatalogue duration` in a process of its own, so that its peak
+// resident memory is the tool's as a person or the server would see it: the kernel's account of
+// the child (ru_maxrss). A case may limit the memory the child can allocate (RLIMIT_DATA: its heap
+// and private mappings, what a 32-bit server runs out of first).
+
+struct HostileCase {
+  const char* name;
+  std::string path;
+  int64_t limitMB;  // memory the child may allocate; 0: no limit
+};
+
+// Writes a project: header, a block of `size` bytes claimed, then `body`, `copies` times.
+bool WriteProject(const std::string& path, int64_t claimed, const std::vector<uint8_t>& body,
+                  int64_t copies) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  TmlBytes head;
+  head.Header().Int(100).Int(static_cast<int32_t>(std::min<int64_t>(claimed, INT32_MAX)));
+  bool ok = std::fwrite(head.bytes.data(), 1, head.bytes.size(), f) == head.bytes.size();
+  std::vector<uint8_t> chunk;
+  for (int i = 0; i < 4096; i++) chunk.insert(chunk.end(), body.begin(), body.end());
+  for (int64_t n = 0; ok && n < copies; n += 4096) {
+    size_t take = static_cast<size_t>(std::min<int64_t>(4096, copies - n)) * body.size();
+    ok = std::fwrite(chunk.data(), 1, take, f) == take;
+  }
+  return std::fclose(f) == 0 && ok;
+}
+
+std::vector<uint8_t> SmallestPlayingClip() {
+  return TmlBytes()
+      .Record(400, TmlBytes().Value(403, 40).Int(456).Int(0).bytes)
+      .bytes;  // 28 bytes: an end time and an empty name, on video track 0
+}
+
+const std::vector<HostileCase>& HostileCases() {
+  static std::vector<HostileCase> cases = [] {
+    std::string d = WorkDir() + "/";
+    std::vector<HostileCase> c;
+    std::vector<uint8_t> empty = TmlBytes().Int(400).Int(0).bytes;
+    WriteProject(d + "empty20.tml", 20 << 20, empty, (20 << 20) / 8);
+    c.push_back({"20 MB of empty clip records", d + "empty20.tml", 0});
+    WriteProject(d + "empty200.tml", 200 << 20, empty, (200 << 20) / 8);
+    c.push_back({"200 MB of empty clip records", d + "empty200.tml", 0});
+    std::vector<uint8_t> clip = SmallestPlayingClip();
+    WriteProject(d + "limit.tml", int64_t{aTmlProject::kMaxClips} * 28, clip,
+                 aTmlProject::kMaxClips);
+    c.push_back({"kMaxClips smallest clips that play", d + "limit.tml", 0});
+    WriteProject(d + "over.tml", int64_t{aTmlProject::kMaxClips + 1} * 28, clip,
+                 aTmlProject::kMaxClips + 1);
+    c.push_back({"one clip more than kMaxClips", d + "over.tml", 0});
+    c.push_back({"kMaxClips clips, 40 MB to allocate", d + "limit.tml", 40});
+    std::vector<uint8_t> named =
+        TmlBytes()
+            .Record(400, TmlBytes().Value(403, 40).Name(456, std::string(259, 'n')).bytes)
+            .bytes;
+    WriteProject(d + "names.tml", int64_t{200000} * static_cast<int64_t>(named.size()), named,
+                 200000);
+    c.push_back({"200k clips with names of 260 bytes", d + "names.tml", 0});
+    WriteProject(d + "claim.tml", INT32_MAX, clip, 1);
+    c.push_back({"100 bytes claiming a 2 GB block", d + "claim.tml", 0});
+    // A header and then 2 GiB of zeros, sparse on disk.
+    WriteBytes(d + "zeros.tml", TmlBytes().Header().bytes);
+    std::FILE* z = std::fopen((d + "zeros.tml").c_str(), "r+b");
+    if (z) {
+      if (ftruncate(fileno(z), (int64_t{2} << 30) + 42) != 0) std::perror("ftruncate");
+      std::fclose(z);
+    }
+    c.push_back({"a header and 2 GiB of zeros", d + "zeros.tml", 0});
+    c.push_back({"no such file (the program alone)", d + "missing.tml", 0});
+    return c;
+  }();
+  return cases;
+}
+
+struct ChildOutcome {
+  bool answered = false;  // exited by itself
+  double seconds = 0;
+  double peakMB = 0;
+  double wallS = 0;
+  double cpuS = 0;  // user and system time of the child
+};
+
+ChildOutcome DurationInAChild(const HostileCase& c) {
+  ChildOutcome o;
+  int fds[2];
+  if (pipe(fds) != 0) return o;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    if (c.limitMB > 0) {
+      rlimit r;
+      r.rlim_cur = r.rlim_max = static_cast<rlim_t>(c.limitMB) << 20;
+      setrlimit(RLIMIT_DATA, &r);
+    }
+    char tool[] = MRV_CATALOGUE_TOOL;
+    char command[] = "duration";
+    std::string path = c.path;
+    char* args[] = {tool, command, path.data(), nullptr};
+    execv(tool, args);
+    _exit(127);
+  }
+  close(fds[1]);
+  char text[64] = {0};
+  ssize_t got = read(fds[0], text, sizeof text - 1);
+  close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return o;
+  o.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  o.answered = WIFEXITED(status) && WEXITSTATUS(status) == 0 && got > 0;
+  o.seconds = o.answered ? std::atof(text) : 0;
+  o.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  o.cpuS = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return o;
+}
+
+void BM_TmlHostile(benchmark::State& state) {
+  const HostileCase& c = HostileCases()[static_cast<size_t>(state.range(0))];
+  ChildOutcome o;
+  for (auto _ : state) o = DurationInAChild(c);
+  struct stat st;
+  double fileMB = stat(c.path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1048576 : 0;
+  state.SetLabel(c.name);
+  state.counters["file_MB"] = fileMB;
+  state.counters["peak_MB"] = o.peakMB;
+  state.counters["bound_MB"] = 2 * fileMB + 32;
+  state.counters["answer"] = o.answered ? o.seconds : -99;  // -99: the child did not answer
+  state.counters["child_s"] = o.wallS;
+  state.counters["child_cpu_s"] = o.cpuS;
+}
+BENCHMARK(BM_TmlHostile)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Zeros after the header, from memory: how fast the reader passes them.
+void BM_TmlZeroRun(benchmark::State& state) {
+  std::vector<uint8_t> bytes = TmlBytes().Header().bytes;
+  bytes.resize(bytes.size() + (size_t{256} << 20), 0);
+  double seconds = 0;
+  bool hasVideo = false;
+  for (auto _ : state) {
+    aTmlMemory source(bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(ReadTmlDuration(source, "z.tml", &seconds, &hasVideo));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_TmlZeroRun)->Unit(benchmark::kMillisecond);
 
 // ---- AVI duration
 // ----------------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 // Folder listing on Windows (run under Wine): ours against a bare FindFirstFileA walk plus a sort,
 // interleaved in one run on one folder.
 //
-//   catalogue_list_bench.exe [NAMES [ROUNDS]]       default 100000 names, 5 rounds
+//   catalogue_list_bench.exe [NAMES [ROUNDS [FOLDER]]]   default 100000 names, 5 rounds
 //
-// The folder is made in the temporary folder and removed at the end. Times are wall clock and the
-// thread's CPU time; the ratio is ours over bare.
+// Without FOLDER (with its trailing separator) the folder is made in the temporary folder and
+// removed at the end. Times are wall clock and the thread's CPU time; the ratio is ours over bare.
 
 #include <windows.h>
 
@@ -96,20 +96,28 @@ size_t BareSystemCompare(const std::string& folder) {
 int main(int argc, char** argv) {
   int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   mrvtest::TempDir dir;  // removed with the names when the program ends
   std::string folder = dir.Folder();
-  double made = Now();
-  std::vector<std::string> files;
-  for (int i = 0; i < count; i++) {
-    std::string name = folder + (i % 3 == 0 ? "Take" : "clip") +
-                       std::to_string((i * 7919) % count) + (i % 2 ? ".avi" : ".tml");
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      CloseHandle(h);
-      files.push_back(name);
+  if (argc > 3) {
+    // A folder made beforehand: Wine creates a file in a large folder in time that grows with
+    // the folder (it looks for a name differing only in case), so 100 000 names take most of an
+    // hour there and seconds natively.
+    folder = argv[3];
+  } else {
+    double made = Now();
+    int files = 0;
+    for (int i = 0; i < count; i++) {
+      std::string name = folder + (i % 3 == 0 ? "Take" : "clip") +
+                         std::to_string((i * 7919) % count) + (i % 2 ? ".avi" : ".tml");
+      HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        files++;
+      }
     }
+    std::printf("folder of %d names made in %.1f s\n", files, Now() - made);
   }
-  std::printf("folder of %d names made in %.1f s\n", static_cast<int>(files.size()), Now() - made);
 
   Times ours, bare, system;
   size_t sizes[3] = {0, 0, 0};

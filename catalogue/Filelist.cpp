@@ -1,9 +1,11 @@
+// The folder listing: names from the directory search, kept with their sort keys, sorted once.
+
 #include "catalogue/Filelist.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "catalogue/Dirsearch.h"
+#include "catalogue/DirSearch.h"
 #include "foundation/PathInfo.h"
 
 namespace {

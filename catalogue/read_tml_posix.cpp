@@ -2,10 +2,10 @@
 // here, so writers are not kept out while the file is read.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "catalogue/read_tml.h"
 
@@ -13,8 +13,17 @@ namespace {
 
 class aTmlFile : public aTmlSource {
  public:
-  explicit aTmlFile(const char* name) : fd(name ? open(name, O_RDONLY | O_CLOEXEC) : -1) {
+  // Opened without waiting: a FIFO would block the open until a writer came. Only a regular file
+  // is read; a FIFO, socket, device or folder is refused.
+  explicit aTmlFile(const char* name)
+      : fd(name ? open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1) {
     next = end = block;
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      close(fd);
+      fd = -1;
+    }
+    if (fd >= 0) beyond = static_cast<int64_t>(st.st_size);
   }
   ~aTmlFile() {
     if (fd >= 0) close(fd);
@@ -22,42 +31,25 @@ class aTmlFile : public aTmlSource {
   bool IsOpen() const { return fd >= 0; }
 
  protected:
-  bool ReadOutside(void* buffer, int32_t count) override {
-    if (count < 0) return false;
-    unsigned char* out = static_cast<unsigned char*>(buffer);
-    while (count > 0) {
-      if (next == end && !Fill()) return false;
-      int32_t n =
-          static_cast<int32_t>(end - next) < count ? static_cast<int32_t>(end - next) : count;
-      std::memcpy(out, next, static_cast<size_t>(n));
-      next += n;
-      out += n;
-      count -= n;
-    }
-    return true;
-  }
-
-  bool SkipOutside(int32_t count) override {
-    if (count < 0) return false;
-    // Past the buffer: move the file, which may go beyond its end; the next read then fails.
-    off_t ahead = static_cast<off_t>(count) - (end - next);
-    next = end = block;
-    return lseek(fd, ahead, SEEK_CUR) >= 0;
-  }
-
- private:
-  bool Fill() {
+  bool Refill() override {
     ssize_t got;
     do got = read(fd, block, sizeof block);
     while (got < 0 && errno == EINTR);
     if (got <= 0) return false;
     next = block;
     end = block + got;
+    beyond -= got;
     return true;
   }
+  // Past the end of the file is allowed; the next read then fails.
+  bool SkipBeyond(int64_t count) override {
+    beyond -= count;
+    return lseek(fd, static_cast<off_t>(count), SEEK_CUR) >= 0;
+  }
 
+ private:
   int fd;
-  unsigned char block[16384];
+  unsigned char block[65536];
 };
 
 }  // namespace

@@ -188,8 +188,9 @@ void aMirvanePrepare::Prepare(aStrd name, int32_t kind) {
 void aMirvanePrepare::BuildItem() {
   IMrvPlaySuperClip* clip = nullptr;
   IMrvPlayMovie* movie = nullptr;
-  // Every tested call is recorded before its test, whether it succeeded or not.
-  auto tested = [this](HRESULT result, const char* label, const void* made) {
+  // Every tested call is recorded before its test, whether it succeeded or not. made is taken by
+  // reference: it is read after the call has filled it, whatever the order of the arguments.
+  auto tested = [this](HRESULT result, const char* label, const auto& made) {
     if (result == S_OK && !made) result = E_POINTER;
     LastCall = label;
     LastResult = result;

@@ -42,7 +42,7 @@ class aMirvanePrepare : public aMirvaneSwitcher {
   // Cues when needed and starts the built timeline, then rotates the timelines: the one just
   // started becomes AirTimeline, the one on air before becomes BuildTimeline. Ready stays set.
   void Play(int32_t fade, int32_t speed);
-  // Describes the last finished build (a temporary text of at most 255 bytes): the last tested
+  // Describes the last finished build (a temporary text of at most 256 bytes): the last tested
   // Play Server call and its result, "Cannot load" (an item of no size), or the name and the
   // "wrongsize" text. While a build runs it describes the build before, and leaves Failed alone;
   // otherwise it clears Failed.

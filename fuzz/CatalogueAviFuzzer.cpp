@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "catalogue/Aviduration.h"
-#include "catalogue/tests/Memoryfile.h"
+#include "catalogue/AviDuration.h"
+#include "catalogue/tests/MemoryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   aMemoryFile file(data, size);

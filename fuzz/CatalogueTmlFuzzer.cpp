@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "catalogue/read_tml.h"
-#include "catalogue/tests/Tmlliteral.h"
+#include "catalogue/tests/TmlLiteral.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   aTmlMemory source(data, size);
@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < project.films.size(); i++) {
     const Film& f = project.films[i];
     const LiteralClip& l = literal.clips[i];
-    if (f.start != l.start || f.end != l.end || f.sourceIn != l.sourceIn ||
-        f.sourceOut != l.sourceOut || f.videoTrack != l.videoTrack || f.audioTrack != l.audioTrack)
+    if (f.start != l.start || f.end != l.end || f.SourceIn() != l.sourceIn ||
+        f.SourceOut() != l.sourceOut || f.videoTrack != l.videoTrack ||
+        f.audioTrack != l.audioTrack)
       __builtin_trap();
   }
   return 0;

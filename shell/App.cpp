@@ -253,7 +253,9 @@ aStrd aClApp::FileName() const {
 // known before the language is chosen, and the settings exist before the program key is loaded.
 aClAppImplement::aClAppImplement(aClApp& app) : aAppLang(nullptr, &app.pathParts) {
   aApplication& application = Application();
-  application.AddTerminateProc(SaveSettingsProc, nullptr);
+  // Saved only once every other procedure has agreed: a refused termination leaves the program
+  // running with its settings live.
+  application.AddFinalTerminateProc(SaveSettingsProc, nullptr);
   app.callHelp.node->listeners.AddFirst(HelpHandler, &app);
   app.callExit.node->listeners.AddFirst(ExitHandler, &app);
   app.callMessWait.node->listeners.AddFirst(MessageBoxHandler, &app);
@@ -334,12 +336,15 @@ bool AcceptsSettingText(const aClValue* value, aStrd text) {
     return IntInRange(t, i->minimum, i->maximum);
   }
   if (const aClArray* a = dynamic_cast<const aClArray*>(value)) {
-    aScanString scan(text);
+    // Words as the array reads them: runs of bytes above 32, anything else between them.
+    auto inWord = [&text](int32_t i) { return static_cast<signed char>(text.data[i]) > 32; };
     int32_t words = 0;
-    for (scan.SkipSpaces(); scan.Remaining() > 0; scan.SkipSpaces()) {
-      int32_t start = scan.pos;
-      scan.SkipWord();
-      if (!IntInRange(text.Sub(start, scan.pos - start), INT32_MIN, INT32_MAX)) return false;
+    for (int32_t i = 0;;) {
+      while (i < text.length && !inWord(i)) i++;
+      if (i >= text.length) break;
+      int32_t start = i;
+      while (i < text.length && inWord(i)) i++;
+      if (!IntInRange(text.Sub(start, i - start), INT32_MIN, INT32_MAX)) return false;
       words++;
     }
     return a->items.length == 0 || words == a->items.length;
@@ -402,6 +407,11 @@ aApplication::aApplication()
 
 void aApplication::AddTerminateProc(aTerminateProc proc, void* userData) {
   terminateProcs.Append({proc, userData});
+}
+
+void aApplication::AddFinalTerminateProc(aTerminateProc proc, void* userData) {
+  aTerminateEntry entry = {proc, userData};
+  terminateProcs.Insert(0, &entry, 1);
 }
 
 void aApplication::RemoveTerminateProc(aTerminateProc proc, void* userData) {

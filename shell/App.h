@@ -5,15 +5,17 @@
 // the shell reaches the program's handlers. One per process, created on first use (the first
 // aForm makes it).
 //
-// The tree below "Application" (all active, so that a change anywhere reaches every deferred
-// listener):
+// The tree below "Application". Every node from "Application" down to the settings is active, so
+// that a change of a setting reaches the deferred listeners (the forms' handlers); hooks are not,
+// and a call of one reaches its own listeners only.
 //   "RootKey"                    the top of every registry path, itself no part of one
 //     program key                "Software\" + the version resource's "RootKey", or
 //                                "Software\Halvern-Ost\" + the program's base name
 //       "Language", "Scale", "Font"   per-user values
 //       one key per form              (shell/Form.h), with "Position" and the form's settings
 //     "KeyLoad", "KeySave"       hooks called with the entry whose subtree is walked
-//   "CallHelp" ... "CallDlog"    hooks called with one text
+//   "CallHelp" ... "CallDlog"    hooks called with one text; "CallMess" and "CallDlog" have no
+//                                handler of the shell's
 
 #include <cstdint>
 
@@ -91,7 +93,9 @@ class aClAppImplement : public aAppLang {
 // needed, also when loading. A value that is missing, not a string, longer than
 // kMaxSettingText or not a valid text for its entry (an integer out of its range or not a
 // number, an array text with the wrong number of items or a word that is not a number) leaves
-// the entry as it is. Registry failures are silent.
+// the entry as it is. Registry failures are silent. A walk from a single value handles it in
+// its own key (the path of its parent), never at the top of the hive. Values of the second hive
+// (bit 7) are not handled: no entry of this program has one.
 void KeyLoad(const aClEntry& entry);
 void KeySave(const aClEntry& entry);
 const int32_t kMaxSettingText = 4096;
@@ -156,6 +160,10 @@ struct aApplication {
   };
   tArray<aTerminateEntry> terminateProcs;
   void AddTerminateProc(aTerminateProc proc, void* userData);
+  // Asked after every procedure of AddTerminateProc, whenever those were registered: for one that
+  // acts rather than asks (the settings' save), so that it runs only once all the others agreed
+  // and never for a termination that one of them refuses.
+  void AddFinalTerminateProc(aTerminateProc proc, void* userData);
   void RemoveTerminateProc(aTerminateProc proc, void* userData);
   // Runs the procedures; when all agree, ends the message loop (quit). True when it did.
   bool Terminate();

@@ -184,7 +184,19 @@ aWinForm::aWinForm(aStrd name_, aStrd caption_, const aFormRect& rect_, int32_t 
   caption.Assign(caption_);
 }
 
+aWinForm::aWinForm(aStrd name_, aStrd caption_, const aFormDesign& design)
+    : aWinForm(name_, caption_, design.rect, design.border) {
+  minimizeButton = design.minimizeButton;
+  maximizeButton = design.maximizeButton;
+  font = design.font;
+}
+
 aWinForm::~aWinForm() {
+  // The derived form is gone by now: the messages that destroying the window sends must not
+  // reach its handlers.
+  onWindowMessage = nullptr;
+  onShow = nullptr;
+  onResize = nullptr;
   if (window || fontHandle) FormWindowDestroy(window, fontHandle);
   for (int32_t i = 0; i < kept.Count(); i++) delete[] kept[i];
 }

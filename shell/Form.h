@@ -44,9 +44,10 @@ struct aFormFont {
 // Reads a "Font" setting over base: '"face",size,chCHARSET,Bold Italic', every part after the face
 // optional. A doubled quote inside the face stands for one quote; a text that does not begin with
 // a quote leaves the face of base; size is limited to 4..100 (default 8), the character set to
-// 0..255 (default 1); the style words are any case, with blanks between. Returns false and leaves
-// *out as base with size 8, character set 1 and no style when the text is malformed: an
-// unterminated quote, a part that is not one of these.
+// 0..255 (default 1); the style words are any case, with blanks between. Reading stops at the
+// first part that is none of these, and what follows keeps its default. A face whose closing
+// quote is missing is no face at all: false, *out being base with size 8, character set 1 and no
+// style.
 bool ParseFontText(aStrd text, const aFormFont& base, aFormFont* out);
 
 enum {
@@ -117,12 +118,26 @@ struct aDockControl {
   aStrd name;  // kept by the form; a splitter's stored value is named after it
 };
 
+// What a form is designed with. The form's aForm reads all of it when it is made (the font
+// becomes the template of the first form, the buttons decide how a saved state is restored), so
+// it is given to the form's constructor rather than set afterwards.
+struct aFormDesign {
+  // Not an aggregate, so that a braced rectangle still means the rectangle constructor.
+  explicit aFormDesign(const aFormRect& rect_) : rect(rect_) {}
+  aFormRect rect;  // the design placement in screen pixels
+  int32_t border = kBorderSizeable;
+  bool minimizeButton = true;
+  bool maximizeButton = true;
+  aFormFont font;
+};
+
 // The form a framework would give. Copying is refused: aForm and windows point at it.
 class aWinForm {
  public:
   // name: the component name, also the form's registry sub-key ("LogForm"); caption may be a
   // "#" text. rect: the design placement in screen pixels.
   aWinForm(aStrd name, aStrd caption, const aFormRect& rect, int32_t border = kBorderSizeable);
+  aWinForm(aStrd name, aStrd caption, const aFormDesign& design);
   virtual ~aWinForm();  // destroys the window, if any
 
   // Makes the window (kFormTopLevel or kFormMessageOnly), hidden; true when one exists after.
@@ -228,7 +243,7 @@ int32_t SplitterPercent(int32_t size, int32_t client);
 // The form-state helper, a member of the form it serves, made first among them:
 //
 //   class TLogForm : public aWinForm {
-//     aForm state;     // aWinForm is built first, then this
+//     aForm state;     // aWinForm is built first, with its design (aFormDesign), then this
 //     ...              // constructor: AddComponent..., state.AddSetting..., state.Load(),
 //   };                 // CreateFormWindow(kFormTopLevel)
 //

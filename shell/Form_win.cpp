@@ -123,7 +123,11 @@ void* FormWindowCreate(aWinForm& form, int32_t kind) {
 }
 
 void FormWindowDestroy(void* window, void* font) {
-  if (window) DestroyWindow(static_cast<HWND>(window));
+  if (window) {
+    // The form is being destroyed: its window no longer leads to it.
+    SetWindowLongPtrA(static_cast<HWND>(window), GWLP_USERDATA, 0);
+    DestroyWindow(static_cast<HWND>(window));
+  }
   if (font) DeleteObject(static_cast<HFONT>(font));
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/tests/Tmlliteral.h"
-#include "testing/TmlWriter.h"
+#include "catalogue/tests/TmlLiteral.h"
 #include "testing/TempDir.h"
+#include "testing/TmlWriter.h"
 
 namespace {
 
@@ -155,8 +155,8 @@ TEST(ReadTml, ClipNamesResolveAgainstTheProjectFolder) {
     aTmlProject p;
     ASSERT_TRUE(p.Read(source, c.project)) << c.clip;
     ASSERT_EQ(1u, p.films.size());
-    EXPECT_EQ(c.resolved, std::string(p.names.data() + p.films[0].nameAt,
-                                      static_cast<size_t>(p.films[0].nameLength)));
+    char name[aTmlProject::kMaxName];
+    EXPECT_EQ(c.resolved, std::string(name, static_cast<size_t>(p.NameOf(p.films[0], name))));
   }
 }
 
@@ -360,13 +360,164 @@ TEST(ReadTml, SameResultsAsTheLiteralWalk) {
     for (size_t i = 0; same && i < fast.films.size(); i++) {
       const Film& f = fast.films[i];
       const LiteralClip& l = literal.clips[i];
-      same = f.start == l.start && f.end == l.end && f.sourceIn == l.sourceIn &&
-             f.sourceOut == l.sourceOut && f.videoTrack == l.videoTrack &&
+      same = f.start == l.start && f.end == l.end && f.SourceIn() == l.sourceIn &&
+             f.SourceOut() == l.sourceOut && f.videoTrack == l.videoTrack &&
              f.audioTrack == l.audioTrack;
     }
     if (!same) differences++;
     EXPECT_TRUE(same) << "seed " << seed << " clips " << fast.films.size();
   }
+}
+
+// One clip that plays, as bytes of a clip record.
+std::vector<uint8_t> PlayingClip(int32_t start, int32_t end) {
+  return TmlBytes()
+      .Record(400, TmlBytes().Value(402, start).Value(403, end).Name(456, "a.avi").bytes)
+      .bytes;
+}
+
+// Clip records that can never play are read and forgotten, and the room taken for clips follows
+// the bytes the source holds, not the size a block claims.
+TEST(ReadTml, WhatCannotPlayCostsNothing) {
+  std::vector<uint8_t> junk;
+  for (int i = 0; i < 10000; i++) {
+    TmlBytes r;
+    switch (i % 5) {
+      case 0:  // empty
+        r.Int(400).Int(0);
+        break;
+      case 1:  // no source name
+        r.Record(400, TmlBytes().Value(402, 0).Value(403, 5000).Value(455, 0).bytes);
+        break;
+      case 2:  // shorter than 20 ms
+        r.Record(400, TmlBytes().Value(402, 100).Value(403, 119).Name(456, "a.avi").bytes);
+        break;
+      case 3:  // tracks outside the tables
+        r.Record(400, TmlBytes()
+                          .Value(403, 5000)
+                          .Value(455, 2)
+                          .Name(456, "a.avi")
+                          .Value(462, 32)
+                          .Name(461, "a.avi")
+                          .bytes);
+        break;
+      default:  // ends before it starts
+        r.Record(400, TmlBytes().Value(402, 900).Value(403, 100).Name(461, "a.avi").bytes);
+        break;
+    }
+    junk.insert(junk.end(), r.bytes.begin(), r.bytes.end());
+  }
+  TmlBytes block;
+  block.Raw(junk).Raw(PlayingClip(1000, 3000)).Raw(junk);
+  TmlBytes file;
+  file.Header().Record(100, block.bytes);
+  aTmlMemory source(file.bytes.data(), file.bytes.size());
+  aTmlProject p;
+  ASSERT_TRUE(p.Read(source, "x.tml"));
+  EXPECT_EQ(1u, p.films.size());
+  // Room for what the bytes could hold at most: 28 bytes make the smallest clip that plays.
+  EXPECT_LE(p.films.capacity(), file.bytes.size() / 28 + 1);
+  EXPECT_EQ(2.0, ReadBytes(file.bytes).seconds);
+
+  // A block that claims 2 GB in a file of a hundred bytes.
+  TmlBytes claim;
+  claim.Header().Int(100).Int(0x7fffffff).Raw(PlayingClip(0, 40));
+  ASSERT_LT(claim.bytes.size(), 100u);
+  aTmlMemory small(claim.bytes.data(), claim.bytes.size());
+  aTmlProject q;
+  EXPECT_FALSE(q.Read(small, "x.tml"));  // the block's end is never reached: a short read
+  EXPECT_LE(q.films.capacity(), 3u);
+}
+
+// Runs of zero bytes are records of tag 0 and size 0: passed at every level, across the edges of
+// the file reader's window, with the same answers as when they are read one by one.
+TEST(ReadTml, ZeroRunsAreRecordsOfNothing) {
+  mrvtest::TempDir dir;
+  std::string path = dir.Path("z.tml");
+  struct Case {
+    const char* what;
+    size_t before, inBlock, inClip;  // zero bytes before the block, before the clip, in the clip
+    bool ok;
+  };
+  std::vector<Case> cases = {
+      {"none", 0, 0, 0, true},
+      {"before the block", 8 * 100000, 0, 0, true},
+      {"before the block, cut", 8 * 100000 + 4, 0, 0, false},
+      {"in the block", 0, 8 * 100000, 0, true},
+      {"in the clip", 0, 0, 8 * 100000, true},
+      {"everywhere", 8 * 9001, 8 * 70001, 8 * 130003, true},
+  };
+  for (const Case& c : cases) {
+    TmlBytes clip;
+    clip.Value(402, 1000).Raw(std::vector<uint8_t>(c.inClip, 0)).Value(403, 6000).Name(456, "a");
+    TmlBytes block;
+    block.Raw(std::vector<uint8_t>(c.inBlock, 0)).Record(400, clip.bytes);
+    TmlBytes file;
+    file.Header().Raw(std::vector<uint8_t>(c.before, 0)).Record(100, block.bytes);
+    Outcome o = ReadBytes(file.bytes);
+    EXPECT_EQ(c.ok, o.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(5.0, o.seconds) << c.what;
+    }
+    ASSERT_TRUE(WriteBytes(path, file.bytes));
+    double seconds = -1;
+    bool hasVideo = false;
+    EXPECT_EQ(c.ok, ReadTmlDuration(path.c_str(), &seconds, &hasVideo)) << c.what;
+    EXPECT_EQ(o.seconds, seconds) << c.what;
+  }
+  // A block that ends inside a run of zeros: the records after it are not the block's.
+  TmlBytes block;
+  block.Raw(PlayingClip(0, 4000)).Raw(std::vector<uint8_t>(800, 0));
+  TmlBytes file;
+  file.Header().Int(100).Int(static_cast<int32_t>(block.bytes.size() - 400)).Raw(block.bytes);
+  file.Raw(PlayingClip(0, 9000));
+  EXPECT_EQ(4.0, ReadBytes(file.bytes).seconds);
+}
+
+// The platform's file reader gives what memory gives on the files that test its window: skips
+// beyond it and beyond the file's end, records and names across its edges.
+TEST(ReadTml, FileReaderAgreesWithMemory) {
+  mrvtest::TempDir dir;
+  std::string path = dir.Path("w.tml");
+  std::vector<std::vector<uint8_t>> files;
+  for (size_t pad : {0, 1, 3, 7, 65536 - 40, 65536 - 37, 200000}) {
+    TmlBytes block;
+    block.Int(999).Int(static_cast<int32_t>(pad)).Raw(std::vector<uint8_t>(pad, 0x55));
+    for (int i = 0; i < 3000; i++) block.Raw(PlayingClip(i * 100, i * 100 + 60 + i % 7));
+    files.push_back(
+        TmlBytes().Header().Record(7, std::vector<uint8_t>(pad, 1)).Record(100, block.bytes).bytes);
+    // A skip past the end of the file, and one that ends right at it.
+    std::vector<uint8_t> past = files.back();
+    TmlBytes tail;
+    tail.Int(999).Int(static_cast<int32_t>(pad + 100000));
+    std::vector<uint8_t> cut = past;
+    past.insert(past.end() - 0, tail.bytes.begin(), tail.bytes.end());
+    files.push_back(past);
+    cut.resize(cut.size() - pad % 11 - 1);
+    files.push_back(cut);
+  }
+  for (size_t k = 0; k < files.size(); k++) {
+    Outcome m = ReadBytes(files[k]);
+    ASSERT_TRUE(WriteBytes(path, files[k]));
+    double seconds = -1;
+    bool hasVideo = false;
+    EXPECT_EQ(m.ok, ReadTmlDuration(path.c_str(), &seconds, &hasVideo)) << k;
+    EXPECT_EQ(m.seconds, seconds) << k;
+    EXPECT_EQ(m.hasVideo, hasVideo) << k;
+  }
+}
+
+// More clips that can play than the documented limit: refused, not held.
+TEST(ReadTml, ProjectsBeyondTheClipLimitAreRefused) {
+  std::vector<uint8_t> clip = PlayingClip(0, 40);
+  const int32_t clips = aTmlProject::kMaxClips + 1;
+  TmlBytes file;
+  file.bytes.reserve(static_cast<size_t>(clips) * clip.size() + 100);
+  file.Header().Int(100).Int(static_cast<int32_t>(clip.size()) * clips);
+  for (int32_t i = 0; i < clips; i++) file.Raw(clip);
+  Outcome o = ReadBytes(file.bytes);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(0.0, o.seconds);
 }
 
 TEST(ReadTml, ReadsAFileAndClosesIt) {

@@ -15,7 +15,7 @@
 #endif
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Dirsearch.h"
+#include "catalogue/DirSearch.h"
 #include "foundation/PathInfo.h"
 
 namespace {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/File.h"
 #include "shell/Messages.h"
+#include "shell/tests/SettingsTest.h"
 #include "testing/ScriptedAnswerer.h"
 #include "testing/TempDir.h"
 
@@ -50,6 +52,32 @@ TEST(App, HooksHangUnderTheApplicationEntry) {
   EXPECT_EQ(app.callMessWait.node, FindChild(application, "CallMessWait"));
 }
 
+TEST(App, EveryNodeFromTheApplicationDownToTheSettingsIsActive) {
+  aClApp& app = App();
+  aClNode* application = FindChild(RootNode(), "Application");
+  ASSERT_NE(nullptr, application);
+  EXPECT_TRUE(application->flags.Test(kNodeActive));
+  EXPECT_TRUE(app.rootKey.node->flags.Test(kNodeActive));
+  ASSERT_NE(nullptr, app.programKey.node);
+  EXPECT_EQ(app.rootKey.node, app.programKey.node->parent);
+  EXPECT_TRUE(app.programKey.node->flags.Test(kNodeActive));
+  EXPECT_TRUE(app.programKey.node->flags.Test(kNodeRegistryKey));
+  EXPECT_FALSE(app.programKey.node->flags.Test(kNodePerUser));
+  for (const aClEntry* e : {&app.language, &app.scale, &app.font}) {
+    ASSERT_NE(nullptr, e->node);
+    EXPECT_EQ(app.programKey.node, e->node->parent) << Str(e->node->key.text);
+    EXPECT_TRUE(e->node->flags.Test(kNodeActive)) << Str(e->node->key.text);
+    EXPECT_TRUE(e->node->flags.Test(kNodePerUser)) << Str(e->node->key.text);
+    EXPECT_FALSE(e->node->flags.Test(kNodeRegistryKey)) << Str(e->node->key.text);
+  }
+  EXPECT_EQ("-- Default --", Str(app.language.Text()));
+  EXPECT_EQ("100", Str(app.scale.Text()));
+  EXPECT_EQ("-- Default --", Str(app.font.Text()));
+  // A hook's call reaches its own listeners only, and no propagation.
+  EXPECT_FALSE(app.callAbout.node->flags.Test(kNodeActive));
+  EXPECT_FALSE(app.keyLoad.node->flags.Test(kNodeActive));
+}
+
 TEST(App, ProgramPathSplitsIntoItsParts) {
   aClApp& app = App();
   aStrd saved = app.programPath;
@@ -64,11 +92,8 @@ TEST(App, ProgramPathSplitsIntoItsParts) {
 }
 
 TEST(App, TheProgramsLanguageTranslatesWhatItsUnitsShow) {
-  aClApp& app = App();
-  aStrd saved = app.programPath;
-  mrvtest::TempDir dir;
-  std::string exe = dir.Path() + mrvtest::kSeparator + "prog.exe";
-  app.SetProgramPath(aStrd(exe.c_str()));
+  mrvtest::ProgramInFolder program;
+  mrvtest::TempDir& dir = program.dir;
   dir.Write("progGerman.lng",
             "#File error\r\nDateifehler\r\n#ferrOpenread\r\n"
             "Datei kann nicht gelesen werden\r\n");
@@ -84,13 +109,184 @@ TEST(App, TheProgramsLanguageTranslatesWhatItsUnitsShow) {
     aWinFile f;
     EXPECT_FALSE(f.Open(aStrd(missing.c_str()), 0));
   }
-  app.SetProgramPath(saved);
-  AppImplement()->SelectLanguage("-- Default --");  // the help file back beside the program
   ASSERT_EQ(2u, answerer.shown.size());
   EXPECT_EQ("Dateifehler", answerer.shown[0].title);
   EXPECT_EQ(0u, answerer.shown[0].text.find("Datei kann nicht gelesen werden\n" + missing + "\n"));
   EXPECT_EQ("File error", answerer.shown[1].title);
   EXPECT_EQ(0u, answerer.shown[1].text.find("Cannot open file for read\n" + missing + "\n"));
+}
+
+TEST(App, TheLoadWalkTakesOnlyTextsThatFitTheirEntry) {
+  aClInt scale(100, 80, 200);
+  aClInt any;
+  aClArray position(1, 2, 3, 4, 5, 6);
+  aClArray open;
+  aClString text;
+  std::string longest(kMaxSettingText, '7'), tooLong(kMaxSettingText + 1, 'x');
+  struct {
+    const char* name;
+    const aClValue* value;
+    std::string text;
+    bool taken;
+  } cases[] = {
+      {"a scale within its range", &scale, "125", true},
+      {"a scale at its ends", &scale, "80", true},
+      {"a scale at its other end", &scale, "200", true},
+      {"a scale with blanks after it", &scale, "150  ", true},
+      {"a scale of 0", &scale, "0", false},
+      {"a scale of 79", &scale, "79", false},
+      {"a scale of 201", &scale, "201", false},
+      {"a scale of abc", &scale, "abc", false},
+      {"an empty scale", &scale, "", false},
+      {"a scale with a blank before it", &scale, " 150", false},
+      {"a scale with garbage after it", &scale, "150x", false},
+      {"a scale of on, which is 1", &scale, "on", false},
+      {"an integer of on", &any, "ON", true},
+      {"an integer of false", &any, "false", true},
+      {"the most negative integer", &any, "-2147483648", true},
+      {"one past the largest integer", &any, "2147483648", false},
+      {"a minus alone", &any, "-", false},
+      {"six numbers for six items", &position, "10 20 -30 40 0 1", true},
+      {"six numbers between tabs and blanks", &position, "\t10  20\t30 40 0 1 ", true},
+      {"three numbers for six items", &position, "1 2 3", false},
+      {"seven numbers for six items", &position, "1 2 3 4 5 6 7", false},
+      {"six words that are no numbers", &position, "a b c d e f", false},
+      {"a number with garbage", &position, "1 2 3 4x 5 6", false},
+      {"a number beyond the range", &position, "99999999999 2 3 4 5 6", false},
+      {"no numbers for six items", &position, "", false},
+      {"any count for an empty array", &open, "4 5", true},
+      {"any text for a string", &text, "\"Arial,10", true},
+      {"a text of the longest length", &text, longest, true},
+      {"a text too long", &text, tooLong, false},
+  };
+  for (auto& c : cases) {
+    aStrd view(c.text.data(), static_cast<int32_t>(c.text.size()));
+    EXPECT_EQ(c.taken, AcceptsSettingText(c.value, view)) << c.name;
+  }
+}
+
+TEST(App, FileVersionsSplitAtTheirThirdDot) {
+  struct {
+    const char *text, *version, *build;
+  } cases[] = {
+      {"2.1.0.17", "2.1.0", "17"},   {"7", "7", ""},    {"1.2.3", "1.2.3", ""},
+      {"1.2.3.4.5", "1.2.3", "4.5"}, {"...", "..", ""}, {"", "", ""},
+  };
+  for (auto& c : cases) {
+    aStrd version, build;
+    SplitFileVersion(c.text, &version, &build);
+    EXPECT_EQ(c.version, Str(version)) << c.text;
+    EXPECT_EQ(c.build, Str(build)) << c.text;
+  }
+}
+
+TEST(App, TheInformationTextJoinsOnlyWhatIsThere) {
+  struct {
+    const char *company, *copyright, *comments, *text;
+  } cases[] = {
+      {"Ostrel Media", "Copyright", "Notes", "Ostrel Media\nCopyright\nNotes"},
+      {"", "Copyright", "", "\nCopyright"},
+      {"Ostrel Media", "", "Notes", "Ostrel Media\nNotes"},
+      {"", "", "Notes", "\nNotes"},
+      {"", "", "", ""},
+  };
+  for (auto& c : cases) {
+    aVersionInfo info;
+    info.company = c.company;
+    info.copyright = c.copyright;
+    info.comments = c.comments;
+    EXPECT_EQ(c.text, Str(InformationText(info)));
+  }
+}
+
+TEST(App, TheHelpHookAsksForAMacroWithAKeywordAndTheFinderWithout) {
+  static std::vector<std::string>* calls;
+  std::vector<std::string> seen;
+  calls = &seen;
+  aApplication& application = Application();
+  auto saved = application.help;
+  application.help = [](aStrd file, uint32_t command, aStrd data) {
+    calls->push_back(Str(file) + "|" + std::to_string(command) + "|" + Str(data));
+  };
+  std::string file = Str(application.helpFile.View());
+  CallHook(App().callHelp.node, "Playout");
+  CallHook(App().callHelp.node, aStrd());
+  application.help = saved;
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_EQ(file + "|258|AL(\"Playout\",1)", seen[0]);
+  EXPECT_EQ(file + "|11|", seen[1]);
+}
+
+TEST(App, TheExitHookTerminatesWhenEveryProcedureAgrees) {
+  static int quits, asked;
+  quits = asked = 0;
+  static bool agree;
+  aApplication& application = Application();
+  auto savedQuit = application.quit;
+  application.quit = [] { quits++; };
+  auto refuse = [](void*) {
+    asked++;
+    return agree;
+  };
+  application.AddTerminateProc(refuse, nullptr);
+  agree = false;
+  CallHook(App().callExit.node, aStrd());
+  EXPECT_EQ(0, quits);
+  agree = true;
+  CallHook(App().callExit.node, aStrd());
+  EXPECT_EQ(1, quits);
+  EXPECT_EQ(2, asked);
+  application.RemoveTerminateProc(refuse, nullptr);
+  application.quit = savedQuit;
+}
+
+TEST(App, AFinalTerminateProcedureRunsOnlyOnceEveryOtherAgreed) {
+  static std::string calls;
+  struct Proc {
+    static bool Save(void*) {
+      calls += "save ";
+      return true;
+    }
+    static bool Refuse(void*) {
+      calls += "refuse ";
+      return false;
+    }
+    static bool Agree(void*) {
+      calls += "agree ";
+      return true;
+    }
+    static void Quit() { calls += "quit"; }
+  };
+  // Registered before and after the final one, as a program may do either.
+  for (bool before : {true, false}) {
+    aApplication application;
+    application.quit = Proc::Quit;
+    if (before) application.AddTerminateProc(Proc::Refuse, nullptr);
+    application.AddFinalTerminateProc(Proc::Save, nullptr);
+    application.AddTerminateProc(Proc::Agree, nullptr);
+    if (!before) application.AddTerminateProc(Proc::Refuse, nullptr);
+    calls.clear();
+    EXPECT_FALSE(application.Terminate());
+    EXPECT_EQ(before ? "agree refuse " : "refuse ", calls);
+    application.RemoveTerminateProc(Proc::Refuse, nullptr);
+    calls.clear();
+    EXPECT_TRUE(application.Terminate());
+    EXPECT_EQ("agree save quit", calls);
+  }
+}
+
+TEST(App, TheDebugAndAboutHooksShowTheirBoxes) {
+  ScriptedAnswerer answerer;
+  CallHook(App().callDWait.node, "state 3");
+  CallHook(App().callAbout.node, aStrd());
+  ASSERT_EQ(2u, answerer.shown.size());
+  EXPECT_EQ((Shown{"state 3", "Debug", "", ""}), answerer.shown[0]);
+  EXPECT_EQ("About", answerer.shown[1].title);
+  EXPECT_EQ("@", answerer.shown[1].icon);
+  // No version resource: no version, no build, and an information message without a text, which
+  // shows its key like every other.
+  EXPECT_EQ(Str(MessageText(App().descriptionId)) + "\n \nProgramInformation",
+            answerer.shown[1].text);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// Files written by a real muxer (made by tests/make-media before these tests run).
+// Files written by a real muxer (made by testing/make-media before these tests run).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "catalogue/Aviduration.h"
+#include "catalogue/AviDuration.h"
 #include "catalogue/Catalogue.h"
 #include "testing/ScriptedAnswerer.h"  // a message that reaches a real box fails the test
 

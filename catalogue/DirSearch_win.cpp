@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "catalogue/Dirsearch.h"
+#include "catalogue/DirSearch.h"
 
 bool SearchDirectory(const char* path, aFoundName found, void* context, aDirSnapshot*) {
   WIN32_FIND_DATAA entry;
@@ -36,12 +36,19 @@ int32_t AppendNameSortKey(aStrd name, std::vector<unsigned char>& keys) {
   // only ignored characters, as the compare has it.
   const char* text = name.length > 0 ? name.data : "";
   int length = name.length > 0 ? name.length : -1;
+  // One call for the usual name; the size is asked first only for a key that does not fit here.
+  char local[1024];
+  int made = LCMapStringA(LOCALE_USER_DEFAULT, flags, text, length, local, sizeof local);
+  if (made > 0) {
+    keys.insert(keys.end(), local, local + made);
+    return made;
+  }
   int need = LCMapStringA(LOCALE_USER_DEFAULT, flags, text, length, nullptr, 0);
   if (need <= 0) return -1;
   size_t at = keys.size();
   keys.resize(at + static_cast<size_t>(need));
-  int made = LCMapStringA(LOCALE_USER_DEFAULT, flags, text, length,
-                          reinterpret_cast<char*>(keys.data() + at), need);
+  made = LCMapStringA(LOCALE_USER_DEFAULT, flags, text, length,
+                      reinterpret_cast<char*>(keys.data() + at), need);
   if (made <= 0) {
     keys.resize(at);
     return -1;

@@ -1,4 +1,4 @@
-#include "catalogue/Dirsearch.h"
+#include "catalogue/DirSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -43,11 +43,12 @@ inline LiteralResult LiteralNormalise(const aTmlProject& project) {
   for (size_t i = 0; i < project.films.size(); i++) {
     const Film& f = project.films[i];
     LiteralClip& c = r.clips[i];
-    c.name.assign(project.names.data() + f.nameAt, static_cast<size_t>(f.nameLength));
+    char name[aTmlProject::kMaxName];
+    c.name.assign(name, static_cast<size_t>(project.NameOf(f, name)));
     c.start = f.start;
     c.end = f.end;
-    c.sourceIn = f.sourceIn;
-    c.sourceOut = f.sourceOut;
+    c.sourceIn = f.SourceIn();
+    c.sourceOut = f.SourceOut();
     c.videoTrack = f.videoTrack;
     c.audioTrack = f.audioTrack;
     c.index = i;

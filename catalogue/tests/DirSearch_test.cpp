@@ -1,4 +1,4 @@
-#include "catalogue/Dirsearch.h"
+#include "catalogue/DirSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +37,14 @@ int CompareNames(const std::string& a, const std::string& b) {
 // byte value, and prefixes of one another.
 std::vector<std::string> HostileNames() {
   std::vector<std::string> names = {
-      "a.avi",    "A.AVI",    "a.avi ",   "a..avi",   "a-b.avi",  "ab.avi",   "a'b.avi",
-      "a b.avi",  "coop.tml", "co-op.tml", "co'op.tml", "Co-Op.tml", "--.avi",  "-.avi",
-      "'.avi",    "a10.avi",  "a9.avi",   "a09.avi",  "a1.avi",   "\xDF.avi", "ss.avi",
-      "SS.avi",   "\xE6.avi", "ae.avi",   "AE.avi",   "\xC6.avi", "\xE9t\xE9.avi", "ete.avi",
-      "\xC9TE.avi", "\x8C.avi", "oe.avi", "\x9C.avi", "x\x01y.avi", "xy.avi",  "x\x7Fy.avi",
-      "~a.avi",   "_a.avi",   "[a].avi",  "{a}.avi",  "a",        "A",        "aa",
-      "\xFF",     "\xFE.tml", "\xA0x.avi", "x\xADy.avi", "clip1234x", "CLIP1234Y"};
+      "a.avi",   "A.AVI",    "a.avi ",        "a..avi",     "a-b.avi",    "ab.avi",
+      "a'b.avi", "a b.avi",  "coop.tml",      "co-op.tml",  "co'op.tml",  "Co-Op.tml",
+      "--.avi",  "-.avi",    "'.avi",         "a10.avi",    "a9.avi",     "a09.avi",
+      "a1.avi",  "\xDF.avi", "ss.avi",        "SS.avi",     "\xE6.avi",   "ae.avi",
+      "AE.avi",  "\xC6.avi", "\xE9t\xE9.avi", "ete.avi",    "\xC9TE.avi", "\x8C.avi",
+      "oe.avi",  "\x9C.avi", "x\x01y.avi",    "xy.avi",     "x\x7Fy.avi", "~a.avi",
+      "_a.avi",  "[a].avi",  "{a}.avi",       "a",          "A",          "aa",
+      "\xFF",    "\xFE.tml", "\xA0x.avi",     "x\xADy.avi", "clip1234x",  "CLIP1234Y"};
   for (int c = 1; c < 256; c++) {
     names.push_back(std::string(1, static_cast<char>(c)));
     names.push_back("n" + std::string(1, static_cast<char>(c)) + ".avi");
@@ -62,8 +63,9 @@ TEST(DirSearch, SortKeysOrderAsTheNameCompare) {
       ASSERT_EQ(CompareNames(names[i], names[j]), CompareKeys(keys[i], keys[j]))
           << "'" << names[i] << "' against '" << names[j] << "'";
 
-  const char alphabet[] = {'a', 'A', 'b', 'Z', '.', '~', '_', '0', '9', '-', '\'', ' ',
-                           '\xE9', '\xC9', '\xDF', '\xE6', '\x7F', '\x01', '\xAD', '\xFF'};
+  const char alphabet[] = {'a',    'A',    'b',    'Z',    '.',    '~',    '_',
+                           '0',    '9',    '-',    '\'',   ' ',    '\xE9', '\xC9',
+                           '\xDF', '\xE6', '\x7F', '\x01', '\xAD', '\xFF'};
   uint32_t random = 7;
   auto next = [&random] { return (random = random * 1103515245u + 12345u) >> 8; };
   std::string pair[2];

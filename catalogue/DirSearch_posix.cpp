@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include "catalogue/Dirsearch.h"
+#include "catalogue/DirSearch.h"
+#include "foundation/Bytes.h"
 
 namespace {
-
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool Special(char c) {
   return c == '+' || c == ',' || c == ';' || c == '=' || c == '[' || c == ']';
@@ -84,7 +83,7 @@ bool WildcardMatches(aStrd pattern, aStrd name) {
       star = p++;
       resume = n;
     } else if (p < pattern.length &&
-               (pattern.data[p] == '?' || Fold(pattern.data[p]) == Fold(name.data[n]))) {
+               (pattern.data[p] == '?' || FoldAscii(pattern.data[p]) == FoldAscii(name.data[n]))) {
       p++;
       n++;
     } else if (star >= 0) {
@@ -156,8 +155,8 @@ int CompareNamesNoCase(aStrd a, aStrd b) {
   int32_t n = a.length < b.length ? a.length : b.length;
   for (int32_t i = 0; i < n; i++) {
     if (a.data[i] == b.data[i]) continue;
-    unsigned char x = static_cast<unsigned char>(Fold(a.data[i]));
-    unsigned char y = static_cast<unsigned char>(Fold(b.data[i]));
+    unsigned char x = static_cast<unsigned char>(FoldAscii(a.data[i]));
+    unsigned char y = static_cast<unsigned char>(FoldAscii(b.data[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
@@ -170,6 +169,6 @@ int32_t AppendNameSortKey(aStrd name, std::vector<unsigned char>& keys) {
   size_t at = keys.size();
   keys.resize(at + static_cast<size_t>(name.length));
   for (int32_t i = 0; i < name.length; i++)
-    keys[at + static_cast<size_t>(i)] = static_cast<unsigned char>(Fold(name.data[i]));
+    keys[at + static_cast<size_t>(i)] = static_cast<unsigned char>(FoldAscii(name.data[i]));
   return name.length;
 }

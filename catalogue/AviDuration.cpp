@@ -1,26 +1,22 @@
-#include "catalogue/Aviduration.h"
+// The AVI duration reader: the header of the first video stream of a RIFF file.
+
+#include "catalogue/AviDuration.h"
 
 #include <cstdint>
+#include <exception>
+
+#include "foundation/Bytes.h"
 
 namespace {
 
-uint32_t Code(const char* c) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(c[0])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(c[1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(c[2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(c[3])) << 24;
-}
-
-uint32_t At(const unsigned char* b) {
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
+// A four-character code as the file stores it.
+uint32_t Code(const char* c) { return LoadU32LE(c); }
 
 // A value read is used only when the read succeeded.
 bool Value(aFile& file, uint32_t* value) {
   unsigned char b[4];
   if (!file.Read(b, 4)) return false;
-  *value = At(b);
+  *value = LoadU32LE(b);
   return true;
 }
 
@@ -61,9 +57,10 @@ Step Walk(aFile& file, double* seconds) {
     if (size < static_cast<uint32_t>(kStreamHeader)) return kFormat;
     unsigned char header[kStreamHeader];
     if (!file.Read(header, kStreamHeader)) return kFormat;
-    uint32_t type = At(header);
+    uint32_t type = LoadU32LE(header);
     if (type == Code("vids") || type == Code("iavs")) {
-      uint32_t scale = At(header + 20), rate = At(header + 24), length = At(header + 32);
+      uint32_t scale = LoadU32LE(header + 20), rate = LoadU32LE(header + 24),
+               length = LoadU32LE(header + 32);
       if (rate == 0 || scale == 0) return kFormat;
       long double d = static_cast<long double>(length) * scale;
       *seconds = static_cast<double>(d / rate);
@@ -74,9 +71,7 @@ Step Walk(aFile& file, double* seconds) {
   return kFormat;
 }
 
-}  // namespace
-
-bool ReadAviDuration(aFile& file, aStrd fileName, double* seconds, bool report) {
+bool ReadAviDurationOf(aFile& file, aStrd fileName, double* seconds, bool report) {
   if (!file.Open(fileName, report ? 0 : kFileQuiet)) return false;
   double d;
   Step s = Walk(file, &d);
@@ -89,6 +84,18 @@ bool ReadAviDuration(aFile& file, aStrd fileName, double* seconds, bool report) 
   if (s == kFormat) file.FormatError(aStrd());
   file.Close();
   return false;
+}
+
+}  // namespace
+
+bool ReadAviDuration(aFile& file, aStrd fileName, double* seconds, bool report) {
+  // The file object's name and error texts are allocated; running out of memory is a failed read.
+  try {
+    return ReadAviDurationOf(file, fileName, seconds, report);
+  } catch (const std::exception&) {
+    file.Close();
+    return false;
+  }
 }
 
 bool ReadAviDuration(aStrd fileName, double* seconds, bool report) {

@@ -1,4 +1,4 @@
-#include "catalogue/Aviduration.h"
+#include "catalogue/AviDuration.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/tests/MemoryFile.h"
 #include "testing/AviWriter.h"
-#include "catalogue/tests/Memoryfile.h"
-#include "testing/TempDir.h"
 #include "testing/ScriptedAnswerer.h"  // a message that reaches a real box fails the test
+#include "testing/TempDir.h"
 
 namespace {
 

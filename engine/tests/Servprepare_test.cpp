@@ -1,0 +1,264 @@
+// The engine as clients see it, against the simulators: the state rules, the outcome flags read
+// in the right order, calls nested inside a message, and the worker of every opening ending.
+#include "engine/tests/EngineTest.h"
+
+namespace enginetest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+class ServPrepareTest : public EngineTest {};
+
+TEST_F(ServPrepareTest, BeforeInitServerTheStatesAreNoneAndRequestsDoNothing) {
+  ShowApiErrors = true;
+  Start();
+  EXPECT_EQ(Engine, engine.get());
+  // Failures are recorded for GetErrorString, never shown.
+  EXPECT_FALSE(ShowApiErrors);
+  engine->PreparePlayback("clip.avi");
+  engine->StartPlayback();
+  engine->StopPlayback();
+  EXPECT_EQ(Play(), kPlayNone);
+  EXPECT_EQ(Prepare(), kPrepareNone);
+  EXPECT_THAT(PsCalls(), IsEmpty());
+  engine.reset();
+  EXPECT_EQ(Engine, nullptr);
+}
+
+TEST_F(ServPrepareTest, StartPlaybackIsTakenOnlyInReady) {
+  Open("delay.TLineReset = 1000\nclock.scale = 0");
+  engine->StartPlayback();  // Idle
+  EXPECT_EQ(Play(), kPlayIdle);
+  engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
+  engine->StartPlayback();  // Preparing
+  EXPECT_EQ(Play(), kPlayIdle);
+  ASSERT_EQ(WaitPrepared(), kPrepareReady);
+  ASSERT_EQ(Build(Media("missing.avi")), kPrepareError);
+  engine->StartPlayback();  // Error
+  EXPECT_EQ(Play(), kPlayIdle);
+  EXPECT_THAT(PsCalls({"TLineSetState"}), ElementsAre("TLineSetState 2"));
+}
+
+TEST_F(ServPrepareTest, StopPlaybackEndsTheItemAtTheNextGetState) {
+  Open("clock.scale = 0");
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  engine->StartPlayback();
+  EXPECT_EQ(Play(), kPlayPlaying);
+  sim.ClearJournal();
+  engine->StopPlayback();
+  EXPECT_THAT(PsCalls({"TLineSetState"}), ElementsAre("TLineSetState 2"));
+  EXPECT_EQ(engine->PlayState, kPlayPlaying);
+  EXPECT_EQ(Play(), kPlayIdle);
+  EXPECT_EQ(Prepare(), kPrepareReady);
+}
+
+TEST_F(ServPrepareTest, ASecondStartWithoutPrepareStartsTheOtherTimeline) {
+  Open("clock.scale = 0");
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  engine->StartPlayback();
+  sim.ClearJournal();
+  engine->StartPlayback();
+  EXPECT_EQ(engine->PlayState, kPlayPlaying);
+  // The first item went on the build timeline; the second start stops it and starts the other
+  // one, never built.
+  std::vector<std::string> states;
+  for (const mrvsim::JournalEntry& e : sim.Journal())
+    if (e.op == "TLineSetState") states.push_back(e.object + " " + e.args[0]);
+  EXPECT_THAT(states, ElementsAre(buildName + " 2", airName + " 3", airName + " 4"));
+  // Nothing on it: it has run out at once.
+  EXPECT_EQ(Play(), kPlayIdle);
+}
+
+TEST_F(ServPrepareTest, PreparePlaybackWhilePreparingIsDropped) {
+  Open("delay.GetFilmSuperClip = 1000");
+  engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
+  engine->PreparePlayback(aStrd(Media("missing.avi").c_str()));
+  EXPECT_EQ(Prepare(), kPreparePreparing);
+  EXPECT_EQ(WaitPrepared(), kPrepareReady);
+  EXPECT_THAT(PsCalls({"MovieOpenFile"}),
+              ElementsAre("MovieOpenFile " + Media("clip-720x576.avi")));
+}
+
+// The outcome of one build never stands for another: a new request starts without the Failed
+// flag of the build before, so it is not reported Error before it has been built.
+TEST_F(ServPrepareTest, ANewRequestAfterErrorIsNotReportedFailedBeforeItIsBuilt) {
+  Open("delay.TLineReset = 1000");
+  ASSERT_EQ(Build(Media("missing.avi")), kPrepareError);
+  // No GetErrorString: the client prepares again at once.
+  engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
+  EXPECT_EQ(Prepare(), kPreparePreparing);
+  // While this one is still Preparing, a third request is dropped, so what turns Ready is the
+  // item asked for, and it is the one that airs.
+  engine->PreparePlayback(aStrd(Media("clip-352x288.avi").c_str()));
+  EXPECT_EQ(WaitPrepared(), kPrepareReady);
+  sim.ClearJournal();
+  engine->StartPlayback();
+  EXPECT_THAT(PsCalls({"TLineSetPlacement"}), ElementsAre("TLineSetPlacement 0 0 720 576"));
+}
+
+TEST_F(ServPrepareTest, GetErrorStringWhileABuildRunsLeavesItsOutcomeToGetState) {
+  Open("delay.MovieOpenFile = 1000");
+  ASSERT_EQ(Build(Media("clip-800x576.avi")), kPrepareError);
+  std::string sizeText = ErrorString();
+  engine->PreparePlayback(aStrd(Media("missing.avi").c_str()));
+  // The build runs: the text is still that of the one before.
+  EXPECT_EQ(ErrorString(), sizeText);
+  EXPECT_EQ(WaitPrepared(), kPrepareError);
+  EXPECT_EQ(ErrorString(), PlayServerError("MovieOpenFile", HRESULT(0x80070002)));
+}
+
+TEST_F(ServPrepareTest, GetErrorStringAfterAFailedBuildButBeforeGetStateKeepsTheError) {
+  Open();
+  engine->PreparePlayback(aStrd(Media("missing.avi").c_str()));
+  while (engine->Building()) Sleep(1);
+  EXPECT_EQ(ErrorString(), PlayServerError("MovieOpenFile", HRESULT(0x80070002)));
+  EXPECT_EQ(Prepare(), kPrepareError);
+}
+
+TEST_F(ServPrepareTest, TheDurationIsThatOfTheLastFinishedBuild) {
+  Open("delay.TLineReset = 1000");
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  EXPECT_DOUBLE_EQ(engine->GetDuration(), 2.0);
+  engine->PreparePlayback(aStrd(Project("five.tml", Media("clip-720x576.avi"), 5000).c_str()));
+  // The worker has read the new duration by now, but the build has not finished.
+  while (PsCalls({"ClipGetDuration"}).empty()) Sleep(1);
+  EXPECT_DOUBLE_EQ(engine->GetDuration(), 2.0);
+  ASSERT_EQ(WaitPrepared(), kPrepareReady);
+  EXPECT_DOUBLE_EQ(engine->GetDuration(), 5.0);
+}
+
+TEST_F(ServPrepareTest, InitServerTwiceStopsTheItemOnAirAndOpensAfresh) {
+  Open("clock.scale = 0");
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  engine->StartPlayback();
+  int threads = ThreadCount();
+  sim.ClearJournal();
+  engine->InitServer(32);
+  EXPECT_EQ(Play(), kPlayIdle);
+  EXPECT_EQ(Prepare(), kPrepareIdle);
+  std::vector<mrvsim::JournalEntry> journal = sim.Journal();
+  std::vector<std::string> order;
+  for (const mrvsim::JournalEntry& e : journal)
+    if (e.op == "TLineSetState" || e.op == "Create" || (e.op == "Destroy" && e.object[0] != 'c'))
+      order.push_back(e.object + " " + e.op);
+  // The timeline that is not on air goes first, then the one on air is stopped and goes with the
+  // rest; only then is a new Play Server made.
+  EXPECT_THAT(order, ElementsAre(airName + " Destroy", buildName + " TLineSetState",
+                                 ::testing::StartsWith("fifo"), buildName + " Destroy",
+                                 ::testing::StartsWith("server"), ::testing::StartsWith("board"),
+                                 ::testing::EndsWith(" Create")));
+  EXPECT_EQ(ThreadCount(), threads);
+}
+
+TEST_F(ServPrepareTest, AHundredOpeningsEndWithTheThreadsTheyStartedWith) {
+  Start();
+  // COM's own threads come with the first opening.
+  engine->InitServer(32);
+  engine->CloseServer();
+  int threads = ThreadCount();
+  for (int i = 0; i < 100; ++i) engine->InitServer(32);
+  EXPECT_EQ(Prepare(), kPrepareIdle);
+  // Failed openings too.
+  sim.Configure("ready = 0");
+  for (int i = 0; i < 20; ++i) engine->InitServer(32);
+  EXPECT_EQ(Prepare(), kPrepareNone);
+  sim.Configure("fail.CreateAVTimeline = 0x8007000E");
+  for (int i = 0; i < 20; ++i) engine->InitServer(32);
+  EXPECT_EQ(Prepare(), kPrepareNone);
+  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_THAT(Undestroyed(sim.Journal()), IsEmpty());
+}
+
+// A message box inside an engine call runs the message loop, through which another client's call
+// can arrive. Such a call changes nothing, so the outer call never finds its objects gone.
+struct Nested {
+  MrvServPrepare* engine;
+  void (*call)(MrvServPrepare*);
+};
+
+void RunNested(void* data) {
+  Nested* nested = static_cast<Nested*>(data);
+  nested->call(nested->engine);
+}
+
+TEST_F(ServPrepareTest, AnInitServerInsideTheOpeningsMessageChangesNothing) {
+  Start();
+  Nested nested = {engine.get(), [](MrvServPrepare* e) { e->InitServer(32); }};
+  answers.OnShow(RunNested, &nested);
+  engine->InitServer(32);
+  ASSERT_THAT(answers.shown, SizeIs(1));  // the audio mixer's
+  EXPECT_EQ(Prepare(), kPrepareIdle);
+  EXPECT_THAT(PsCalls({"Create"}), ElementsAre("Create"));
+  EXPECT_THAT(PsCalls({"CreateAVTimeline"}), SizeIs(2));
+  EXPECT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  engine->CloseServer();
+  EXPECT_THAT(Undestroyed(sim.Journal()), IsEmpty());
+}
+
+TEST_F(ServPrepareTest, ACloseServerInsideTheCuesMessageChangesNothing) {
+  // Mixer mode 0 makes the first cue fade through the keyer's FIFO; one too small for a table
+  // makes it speak ("no mem") in the middle of StartPlayback.
+  Open("board.vdc_mixer_blender_get = 0\nfifo.capacity = 16\nclock.scale = 0");
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  answers.shown.clear();
+  Nested nested = {engine.get(), [](MrvServPrepare* e) { e->CloseServer(); }};
+  answers.OnShow(RunNested, &nested);
+  engine->StartPlayback();
+  ASSERT_THAT(answers.shown, ::testing::Not(IsEmpty()));
+  EXPECT_EQ(answers.shown[0].title, "no mem");
+  answers.shown.clear();
+  EXPECT_EQ(Play(), kPlayPlaying);
+  EXPECT_TRUE(engine->Opened);
+  EXPECT_THAT(PsCalls({"TLineSetState"}), ::testing::Contains("TLineSetState 4"));
+  engine->CloseServer();
+  EXPECT_EQ(Play(), kPlayNone);
+}
+
+TEST_F(ServPrepareTest, GetErrorStringWhileClosedGivesTheFailedOpeningsText) {
+  Start("fail.CreateAVTimeline = 0x80004005");
+  engine->InitServer(32);
+  EXPECT_EQ(ErrorString(), "CreateAVTimeline\nReturn code:\n" + ApiError(E_FAIL));
+}
+
+TEST_F(ServPrepareTest, TheDriverStateIsBusyUntilEveryUnitCanBeClaimedThenOkForGood) {
+  Start("units.held = 3");
+  EXPECT_EQ(engine->GetDriverState(), kDriverBusy);
+  EXPECT_EQ(engine->GetDriverState(), kDriverBusy);
+  sim.Configure("");
+  aDriverState state = kDriverNone;
+  EXPECT_EQ(engine->GetDriverState(&state), kDriverOk);
+  EXPECT_EQ(state, kDriverOk);
+  sim.Configure("units.held = 3");
+  EXPECT_EQ(engine->GetDriverState(), kDriverOk);
+}
+
+TEST_F(ServPrepareTest, WithoutADriverTheDriverStateIsNoneForGood) {
+  answers.Queue(2);  // "No" to another driver version: the binding stays unconnected
+  Start("version = 0x500");
+  ASSERT_FALSE(binding->Connected);
+  EXPECT_EQ(engine->GetDriverState(), kDriverNone);
+  sim.Configure("");
+  EXPECT_EQ(engine->GetDriverState(), kDriverNone);
+  // The Play Server is reached all the same; the board is left alone.
+  engine->InitServer(32);
+  EXPECT_EQ(Prepare(), kPrepareIdle);
+}
+
+TEST_F(ServPrepareTest, ItemDurationsNeedNoOpenEngine) {
+  Start();
+  std::string movie = Media("clip-720x576.avi");
+  std::string upper = movie.substr(0, movie.size() - 3) + "AVI";
+  EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(upper.c_str())), 2.0);
+  EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(Project("a.TML", movie, 3000).c_str())), 3.0);
+  EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(folder.Path("none.tml").c_str())), -1.0);
+  EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(movie.c_str(), int32_t(movie.size()) - 1)), -1.0);
+  aString list(80, 80);
+  std::string path = folder.Folder();
+  engine->GetFileList(aStrd(path.c_str()), list);
+  EXPECT_EQ(Str(list.View()), "a.TML\r\n");
+}
+
+}  // namespace
+}  // namespace enginetest
