@@ -16,7 +16,14 @@ int32_t idSaveFailed;
 void RegisterLogMessages() { idSaveFailed = RegisterMessage("errSaveLog", "Failed to save log: "); }
 aMessageUnit logMessages("log", 60, RegisterLogMessages);
 
-const aFormRect kLogFormRect = {719, 162, 719 + 275, 162 + 494};
+// The design: 275 x 494 at 719, 162, sizeable, "MS Sans Serif" at height -11 (8 points at 96
+// dots an inch). Given at construction, so the form's aForm sees its font.
+aFormDesign LogFormDesign() {
+  aFormDesign design(aFormRect{719, 162, 719 + 275, 162 + 494});
+  design.font.face.Assign("MS Sans Serif");
+  design.font.size = 8;
+  return design;
+}
 
 // Without a window the client area is what the classic frame leaves of 275 x 494: 4 pixels on
 // each side and a caption of 19.
@@ -41,7 +48,7 @@ bool ButtonKey(void* object, int32_t key, int32_t shift) {
 TLogForm* LogWindow() { return logWindow; }
 
 TLogForm::TLogForm()
-    : aWinForm("LogForm", "#Program log-book", kLogFormRect),
+    : aWinForm("LogForm", "#Program log-book", LogFormDesign()),
       state(*this),
       categories(state.AddSetting("Categories",
                                   new aClArray(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1))),
@@ -50,10 +57,6 @@ TLogForm::TLogForm()
       failedPath(0, 80),
       failing(false) {
   state.Load();
-  aFormFont font;
-  font.face.Assign("MS Sans Serif");
-  font.size = 8;  // height -11 at 96 dots an inch
-  SetFont(font);
 
   APanel1.height = 27;
   APanel1.BevelInner = bvNone;
