@@ -54,7 +54,9 @@ TEST(TAStateButton, LookFollowsTheState) {
     EXPECT_EQ(c.border, b.Border) << c.name;
     EXPECT_EQ(c.bevel, b.Bevel) << c.name;
     EXPECT_EQ(c.highlight, b.HighlightColor) << c.name;
-    if (!c.enabled) EXPECT_FALSE(b.pressed) << c.name;
+    if (!c.enabled) {
+      EXPECT_FALSE(b.pressed) << c.name;
+    }
   }
 }
 
