@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "log/LogForm.h"
 #include "shell/App.h"
 #include "shell/MessageBox.h"
 #include "server/Registration.h"
@@ -103,12 +104,15 @@ int ServerMain(const char* commandLine) {
     RevokeServerClassObject();
     return 0;
   }
-  // TODO(log window): the operator log window TLogForm is created here once log/ provides it.
+  // Made once and never shown: LogEnabled and LogWrite reach it from here on.
+  TLogForm* logForm = new (std::nothrow) TLogForm;
   RunMessageLoop();
 
   // No new activation, and no call through an existing object reaches the engine from here on:
   // the engine clears its pointer first thing in its destructor.
   RevokeServerClassObject();
+  // Before the main form, so that the last form's end saves the settings.
+  delete logForm;
   delete mainForm;
   return 0;
 }
