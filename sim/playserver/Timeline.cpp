@@ -5,21 +5,6 @@
 
 namespace mrvsim {
 
-namespace {
-
-double Clock() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-}  // namespace
-
 Timeline::Timeline() : Counted("tl") {}
 
 Timeline::~Timeline() { Clear(); }
@@ -47,7 +32,7 @@ HRESULT Timeline::TLineSetState(LONG state) {
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
   if (state < 0 || state > 4) return c.End(E_INVALIDARG);
-  double now = Clock();
+  double now = SimClock();
   if (state_ == 4) position_ = Played(now);
   if (state <= 2) position_ = 0;  // stopped or prepared: back to the start
   if (state == 4) {
@@ -63,7 +48,7 @@ HRESULT Timeline::TLineGetActivity(double* activity) {
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
   if (!activity) return c.End(E_POINTER);
-  bool running = state_ == 4 && Played(Clock()) < duration_ - start_;
+  bool running = state_ == 4 && Played(SimClock()) < duration_ - start_;
   // "activity" lets a test put the value near the engine's threshold.
   *activity = running ? c.Config().Real("activity", 1.0) : 0.0;
   c.Line().OutReal(*activity);
@@ -112,7 +97,7 @@ HRESULT Timeline::TLineSetStart(LONG position, LONG flags) {
   if (position < 0) return c.End(E_INVALIDARG);
   start_ = position * 0.001;  // milliseconds
   position_ = 0;
-  runStart_ = Clock();
+  runStart_ = SimClock();
   return c.End(S_OK);
 }
 
@@ -122,7 +107,7 @@ HRESULT Timeline::TLineSetRate(double rate, double ramp) {
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
   if (!std::isfinite(rate) || !std::isfinite(ramp)) return c.End(E_INVALIDARG);
-  double now = Clock();
+  double now = SimClock();
   position_ = Played(now);
   runStart_ = now;
   rate_ = std::fabs(rate);
