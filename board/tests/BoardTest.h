@@ -14,6 +14,7 @@
 #include "board/Mrvinter.h"
 #include "testing/ScriptedAnswerer.h"
 #include "sim/JournalReader.h"
+#include "testing/Process.h"
 #include "testing/TempDir.h"
 
 namespace boardtest {
@@ -90,21 +91,6 @@ class UnitHolder {
   bool holding_ = false;
 };
 
-// Runs a program with the test's environment, in directory (null: the test's own), and returns
-// its exit code (9999 when it could not start, 9998 when it did not end).
-inline DWORD RunProgram(const std::string& commandLine, const char* directory = nullptr) {
-  std::string line = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, directory, &si, &pi))
-    return 9999;
-  DWORD code = 9998;
-  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
-    GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code;
-}
+using mrvtest::RunProgram;
 
 }  // namespace boardtest

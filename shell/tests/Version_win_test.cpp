@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/App.h"
+#include "testing/Process.h"
 #include "testing/ScriptedAnswerer.h"
 #include "testing/TempDir.h"
 
@@ -22,22 +23,7 @@ std::map<std::string, std::string> RunProbe(const std::string& probe) {
   std::string out = dir.Path("report.txt");
   std::string exe = Str(App().Folder()) + probe + ".exe";
   std::string command = "\"" + exe + "\" \"" + out + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    ADD_FAILURE() << "cannot start " << exe << ": " << GetLastError();
-    return report;
-  }
-  DWORD waited = WaitForSingleObject(process.hProcess, 60000);
-  DWORD code = 99;
-  GetExitCodeProcess(process.hProcess, &code);
-  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  EXPECT_EQ(WAIT_OBJECT_0, waited) << probe;
-  EXPECT_EQ(0u, code) << probe;
+  EXPECT_EQ(0u, mrvtest::RunProgram(command)) << probe;
   std::string text = mrvtest::ReadAll(out);
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
