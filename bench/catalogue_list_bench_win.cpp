@@ -58,16 +58,22 @@ size_t Ours(const std::string& folder) {
   return static_cast<size_t>(text.length);
 }
 
-// One search of everything, then the C library's case-insensitive compare: what a program that
-// only wants the names in a stable order would write.
-size_t Bare(const std::string& folder) {
+// Every name of the folder from one search, unsorted.
+std::vector<std::string> WalkAll(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA entry;
   HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return 0;
+  if (search == INVALID_HANDLE_VALUE) return names;
   do names.emplace_back(entry.cFileName);
   while (FindNextFileA(search, &entry));
   FindClose(search);
+  return names;
+}
+
+// One search of everything, then the C library's case-insensitive compare: what a program that
+// only wants the names in a stable order would write.
+size_t Bare(const std::string& folder) {
+  std::vector<std::string> names = WalkAll(folder);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return _stricmp(a.c_str(), b.c_str()) < 0;
   });
@@ -76,13 +82,7 @@ size_t Bare(const std::string& folder) {
 
 // The same walk sorted by the system's compare, as the listing did before it kept keys.
 size_t BareSystemCompare(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  do names.emplace_back(entry.cFileName);
-  while (FindNextFileA(search, &entry));
-  FindClose(search);
+  std::vector<std::string> names = WalkAll(folder);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
                           static_cast<int>(a.size()), b.data(),
