@@ -24,14 +24,9 @@ MrvServPrepare::~MrvServPrepare() {
   PrepareState = kPrepareNone;
 }
 
-bool MrvServPrepare::Enter() {
-  if (depth > 0) return false;
-  ++depth;
-  return true;
-}
-
 void MrvServPrepare::InitServer(int32_t MemMg) {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   aMirvanePrepare::Close();
   PlayState = kPlayNone;
   PrepareState = kPrepareNone;
@@ -39,19 +34,19 @@ void MrvServPrepare::InitServer(int32_t MemMg) {
     PlayState = kPlayIdle;
     PrepareState = kPrepareIdle;
   }
-  Leave();
 }
 
 void MrvServPrepare::CloseServer() {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   aMirvanePrepare::Close();
   PlayState = kPlayNone;
   PrepareState = kPrepareNone;
-  Leave();
 }
 
 void MrvServPrepare::PreparePlayback(aStrd name) {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   // A build still running is never taken over by a request it did not come from: such a request
   // changes nothing (Ready and Error are only reported once the build has ended, so this is rare).
   bool accepts = PrepareState == kPrepareIdle || PrepareState == kPrepareReady ||
@@ -60,22 +55,21 @@ void MrvServPrepare::PreparePlayback(aStrd name) {
     Prepare(name, kItemClip);
     PrepareState = kPreparePreparing;
   }
-  Leave();
 }
 
 void MrvServPrepare::StartPlayback() {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   if (PrepareState == kPrepareReady) {
     Play(0, 100);
     PlayState = kPlayPlaying;
   }
-  Leave();
 }
 
 void MrvServPrepare::StopPlayback() {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   if (PlayState == kPlayPlaying) SetTimelinePrepared();
-  Leave();
 }
 
 void MrvServPrepare::ResolvePreparing() {
@@ -88,10 +82,12 @@ void MrvServPrepare::ResolvePreparing() {
 }
 
 void MrvServPrepare::GetState(aPlayState* play, aPrepareState* prepare) {
-  if (Enter()) {
-    if (PlayState == kPlayPlaying && !IsTimelinePlaying()) PlayState = kPlayIdle;
-    ResolvePreparing();
-    Leave();
+  {
+    aEngineCall call(*this);
+    if (call.Entered()) {
+      if (PlayState == kPlayPlaying && !IsTimelinePlaying()) PlayState = kPlayIdle;
+      ResolvePreparing();
+    }
   }
   if (play) *play = PlayState;
   if (prepare) *prepare = PrepareState;
@@ -102,9 +98,9 @@ double MrvServPrepare::GetDuration() { return ItemDurationSeen(); }
 aStrd MrvServPrepare::GetErrorString() {
   if (!Opened) return ApiErrorText();
   // The text clears Failed: an outcome not yet turned into Error would be lost with it.
-  if (Enter()) {
-    ResolvePreparing();
-    Leave();
+  {
+    aEngineCall call(*this);
+    if (call.Entered()) ResolvePreparing();
   }
   return ErrorText();
 }

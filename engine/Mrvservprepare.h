@@ -78,11 +78,30 @@ class MrvServPrepare : public aMirvanePrepare {
   aDriverState DriverState;
 
  private:
-  // Marks an engine call as running; false (and nothing marked) when one already runs.
-  bool Enter();
-  void Leave() { --depth; }
+  friend class aEngineCall;
   void ResolvePreparing();
   int32_t depth;
+};
+
+// One state-changing engine call in progress: marks the engine busy for its scope, so that a call
+// arriving through a nested message loop is refused, and gives the mark back however the scope
+// ends, an exception included (a mark left behind would refuse every later call for good).
+class aEngineCall {
+ public:
+  explicit aEngineCall(MrvServPrepare& engine) : engine_(engine), entered_(engine.depth == 0) {
+    if (entered_) ++engine_.depth;
+  }
+  ~aEngineCall() {
+    if (entered_) --engine_.depth;
+  }
+  // false when another call was already running: this one must change nothing.
+  bool Entered() const { return entered_; }
+
+ private:
+  MrvServPrepare& engine_;
+  bool entered_;
+  aEngineCall(const aEngineCall&) = delete;
+  aEngineCall& operator=(const aEngineCall&) = delete;
 };
 
 // The one engine of the process, set by its constructor and cleared first by its destructor;
