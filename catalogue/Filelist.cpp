@@ -43,6 +43,8 @@ void aFileList::AddMatches(aStrd folder, aStrd pattern, aDirSnapshot* snapshot) 
   // A search path that does not fit would search a cut pattern or folder and list names that were
   // never asked for: such a folder lists nothing.
   if (static_cast<int64_t>(directory.length) + pattern.length > kSearchPath) return;
+  // A device namespace lists devices and pipes, never media files.
+  if (NamesDevice(directory)) return;
   aTempString path(kSearchPath);
   path.Append(directory);
   path.Append(pattern);

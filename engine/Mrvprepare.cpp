@@ -164,18 +164,31 @@ void aMirvanePrepare::TakeRecord() {
 
 void aMirvanePrepare::Prepare(aStrd name, int32_t kind) {
   if (!Opened || Building()) return;
+  // What can throw (the copies) comes before any flag changes: an exception leaves the engine
+  // as it was, never Busy for a build that was not requested.
   TakeRecord();
+  uint8_t project = aPathInfo(name).extension.EqualsNoCase(".tml") ? 1 : 0;
+  ItemName.Assign(name);
+  SysFreeString(ItemNameW);
+  ItemNameW = WideCopy(name);
+  ItemKind = kind;
+  IsProject = project;
   // A new request starts without the outcome of the one before: a Failed flag kept from an
   // earlier build would report this item failed before it was built.
   Ready.store(0, std::memory_order_relaxed);
   Failed.store(0, std::memory_order_relaxed);
   Cued = 0;
   Busy.store(1, std::memory_order_release);
-  SysFreeString(ItemNameW);
-  ItemNameW = WideCopy(name);
-  ItemName.Assign(name);
-  ItemKind = kind;
-  IsProject = aPathInfo(name).extension.EqualsNoCase(".tml") ? 1 : 0;
+  if (NamesDevice(name)) {
+    // A device (a serial port, a pipe) is no item, and opening one could hold the Play Server for
+    // ever: it fails here as an item that cannot be loaded.
+    LastCall = nullptr;
+    ItemWidth = 0;
+    ItemHeight = 0;
+    Failed.store(1, std::memory_order_release);
+    Busy.store(0, std::memory_order_release);
+    return;
+  }
   if (!PostThreadMessageA(ThreadId, kBuildRequest, 0, 0)) {
     // The worker will never see it: fail the build here rather than leave it pending for ever.
     LastCall = kPostThreadMessage;

@@ -35,7 +35,9 @@ class aMirvanePrepare : public aMirvaneSwitcher {
   void Close();
   // Requests a build of name on the timeline not on air and returns at once. Nothing when not open
   // or while a build runs. Clears Ready, Failed and Cued. A request the worker cannot be sent fails
-  // the build at once (Failed, Busy clear) under the label "PostThreadMessage".
+  // the build at once (Failed, Busy clear) under the label "PostThreadMessage". A name that
+  // names a device (foundation/PathInfo.h) fails at once as "Cannot load", unseen by the Play
+  // Server.
   void Prepare(aStrd name, int32_t kind);
   // Hands the built timeline to the switcher, paused; nothing unless built and not yet cued.
   void Cue(int32_t fade);

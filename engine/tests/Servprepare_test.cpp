@@ -260,5 +260,50 @@ TEST_F(ServPrepareTest, ItemDurationsNeedNoOpenEngine) {
   EXPECT_EQ(Str(list.View()), "a.TML\r\n");
 }
 
+// Opening a device can wait for ever (a serial port, a pipe nobody writes to): no reader and no
+// build may open one, so that no client can freeze the server with a name.
+TEST_F(ServPrepareTest, DeviceNamesAreRefusedByEveryReaderAndEveryBuild) {
+  Open("clock.scale = 100");
+  // Pipes with a server, named like items: opened, each would be read for ever.
+  std::string pipes = "\\\\.\\pipe\\";
+  std::string id = std::to_string(GetCurrentProcessId());
+  std::vector<HANDLE> servers;
+  for (const char* ext : {".avi", ".tml"}) {
+    std::string name = pipes + "mrv" + id + ext;
+    servers.push_back(
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 8, 0, 0, 0, nullptr));
+    ASSERT_NE(servers.back(), INVALID_HANDLE_VALUE);
+  }
+  const std::string names[] = {
+      "COM1.avi",
+      "LPT1.avi",
+      "CON",
+      "nul.tml",
+      "COM1.tml",
+      "\\\\?\\C:\\",
+      pipes + "mrv" + id + ".avi",
+      pipes + "mrv" + id + ".tml",
+      folder.Path("COM1.avi"),
+      folder.Path("com2 .tml"),
+      folder.Path("AUX.avi. "),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(name.c_str())), -1.0);
+    EXPECT_EQ(Build(name), kPrepareError);
+    EXPECT_EQ(ErrorString(), "Cannot load");
+  }
+  EXPECT_THAT(PsCalls({"MovieOpenFile", "ClipAddProject"}), IsEmpty());
+  aString list(80, 80);
+  engine->GetFileList(aStrd(pipes.c_str()), list);
+  EXPECT_EQ(Str(list.View()), "");
+  // Nothing was left waiting: the next item plays.
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  engine->StartPlayback();
+  EXPECT_EQ(Play(), kPlayPlaying);
+  EXPECT_EQ(WaitEnded(), kPlayIdle);
+  for (HANDLE server : servers) CloseHandle(server);
+}
+
 }  // namespace
 }  // namespace enginetest
