@@ -37,23 +37,21 @@ namespace {
 
 class ExceptionTest : public EngineTest {
  protected:
-  // Runs call with its k-th allocation failing; true when that allocation was reached (and
-  // threw out of the call).
+  // Runs call with its k-th allocation failing; true when the call reached that allocation
+  // (whether its exception left the call or a nothrow allocation took it as a failure).
   template <class Call>
   bool FailAllocation(long k, Call call) {
     failed = false;
     failThread = GetCurrentThreadId();
     failIn = k;
-    bool threw = false;
     try {
       call();
     } catch (const std::bad_alloc&) {
-      threw = true;
+      EXPECT_TRUE(failed.load()) << "a bad_alloc that the test did not make";
     }
     failIn = 0;
     failThread = 0;
-    EXPECT_EQ(threw, failed.load()) << "an allocation failed without its exception reaching here";
-    return threw;
+    return failed.load();
   }
   // Prepares, starts and plays one item to its end.
   void PlayRound() {

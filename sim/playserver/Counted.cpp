@@ -49,7 +49,18 @@ Counted::Counted(const char* kind) {
   InterlockedIncrement(&g_objects);
 }
 
-Counted::~Counted() { InterlockedDecrement(&g_objects); }
+Counted::~Counted() {
+  if (marshaler_) marshaler_->Release();
+  InterlockedDecrement(&g_objects);
+}
+
+IUnknown* Counted::Marshaler(IUnknown* outer) {
+  if (CurrentSettings()->Text("threading", "both") == "apartment") return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(ServerLock());
+  if (!marshaler_ && FAILED(CoCreateFreeThreadedMarshaler(outer, &marshaler_)))
+    marshaler_ = nullptr;
+  return marshaler_;
+}
 
 ULONG Counted::Add() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
 

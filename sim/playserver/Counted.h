@@ -33,10 +33,15 @@ class Counted {
   ULONG Add();
   ULONG Drop();
   const std::string& Name() const { return name_; }
+  // The free-threaded marshaler aggregated with outer (the object's IUnknown), made on first
+  // use: internally locked objects need no proxy in another apartment of the process. Null
+  // when the setting "threading = apartment" asks for apartment objects.
+  IUnknown* Marshaler(IUnknown* outer);
 
  private:
   LONG refs_ = 1;
   std::string name_;
+  IUnknown* marshaler_ = nullptr;
 };
 
 // IDispatch of a dual interface, answered from the type library in the module's resources.
@@ -134,6 +139,10 @@ HRESULT Answer(T* object, REFIID iid, void** out,
   if (iid == kSelf) {
     *out = static_cast<Counted*>(object);
     return S_OK;
+  }
+  if (iid == IID_IMarshal && table.size() > 0) {
+    IUnknown* marshaler = object->Marshaler(static_cast<IUnknown*>(table.begin()->second));
+    return marshaler ? marshaler->QueryInterface(iid, out) : E_NOINTERFACE;
   }
   for (const auto& entry : table) {
     if (iid == *entry.first) {
