@@ -34,7 +34,7 @@ const char kTLineReset[] = "TLineReset";
 const char kTLineAddSuperClip[] = "TLineAddSuperClip";
 const char kTLineSetStatePrepared[] = "TLineSetStatePrepared";
 const char kPostThreadMessage[] = "PostThreadMessage";
-const char kGetInterfaceFromGlobal[] = "GetInterfaceFromGlobal";
+const char kUnmarshal[] = "CoGetInterfaceAndReleaseStream";
 const char kBuildTimeLimitLabel[] = "BuildTimeLimit";
 
 // Waits for any of the handles, COM's calls and messages flowing meanwhile (the worker's calls to
@@ -64,7 +64,7 @@ aBuildWorker::aBuildWorker()
     : thread(nullptr),
       id(0),
       queueReady(nullptr),
-      cookies{0, 0, 0},
+      streams{nullptr, nullptr, nullptr},
       nameW(nullptr),
       isProject(0),
       timeline(0),
@@ -97,7 +97,6 @@ aMirvanePrepare::aMirvanePrepare()
       BuildTimeLimit(kBuildTimeLimit),
       worker(nullptr),
       givenUp(nullptr),
-      table(nullptr),
       buildIndex(1),
       seenWidth(0),
       seenHeight(0),
@@ -112,26 +111,24 @@ aMirvanePrepare::~aMirvanePrepare() {
   ReleaseRef(AirTimeline);
   ReleaseRef(BuildTimeline);
   ReapWorkers();
-  ReleaseRef(table);
 }
 
 DWORD WINAPI aMirvanePrepare::WorkerMain(void* data) {
   aBuildWorker* w = static_cast<aBuildWorker*>(data);
-  // Every worker its own apartment, before its first Play Server call; its own references, taken
-  // there.
+  // Every worker its own apartment, before its first Play Server call; its own references,
+  // unmarshalled there from what the main thread marshalled for it.
   bool entered = EnterPlayServerApartment();
-  IGlobalInterfaceTable* git = nullptr;
-  HRESULT taken = CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IGlobalInterfaceTable, reinterpret_cast<void**>(&git));
   IMrvPlayServer* server = nullptr;
   IMrvPlayTimeline* timelines[2] = {nullptr, nullptr};
-  if (taken == S_OK) {
-    taken = git->GetInterfaceFromGlobal(w->cookies[0], IID_IMrvPlayServer,
-                                        reinterpret_cast<void**>(&server));
-    for (int i = 0; i < 2 && taken == S_OK; i++)
-      taken = git->GetInterfaceFromGlobal(w->cookies[1 + i], IID_IMrvPlayTimeline,
-                                          reinterpret_cast<void**>(&timelines[i]));
-    git->Release();
+  void** targets[3] = {reinterpret_cast<void**>(&server), reinterpret_cast<void**>(&timelines[0]),
+                       reinterpret_cast<void**>(&timelines[1])};
+  const IID* iids[3] = {&IID_IMrvPlayServer, &IID_IMrvPlayTimeline, &IID_IMrvPlayTimeline};
+  HRESULT taken = S_OK;
+  for (int i = 0; i < 3; i++) {
+    IStream* stream = w->streams[i];
+    w->streams[i] = nullptr;
+    HRESULT hr = stream ? CoGetInterfaceAndReleaseStream(stream, *iids[i], targets[i]) : E_POINTER;
+    if (taken == S_OK) taken = hr;
   }
   MSG msg;
   PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
@@ -150,36 +147,40 @@ bool aMirvanePrepare::StartWorker() {
   ReapWorkers();
   aBuildWorker* w = new (std::nothrow) aBuildWorker;
   HRESULT hr = w ? S_OK : E_OUTOFMEMORY;
-  if (hr == S_OK && !table)
-    hr = CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
-                          IID_IGlobalInterfaceTable, reinterpret_cast<void**>(&table));
   // The timelines as the worker numbers them: BuildTimeline is the one the next build takes.
-  IMrvPlayTimeline* byIndex[2] = {AirTimeline, BuildTimeline};
+  IUnknown* objects[3] = {PlayServer, AirTimeline, BuildTimeline};
+  const IID* iids[3] = {&IID_IMrvPlayServer, &IID_IMrvPlayTimeline, &IID_IMrvPlayTimeline};
   buildIndex = 1;
-  if (hr == S_OK)
-    hr = table->RegisterInterfaceInGlobal(PlayServer, IID_IMrvPlayServer, &w->cookies[0]);
-  for (int i = 0; i < 2 && hr == S_OK; i++)
-    hr = table->RegisterInterfaceInGlobal(byIndex[i], IID_IMrvPlayTimeline, &w->cookies[1 + i]);
+  for (int i = 0; i < 3 && hr == S_OK; i++)
+    hr = CoMarshalInterThreadInterfaceInStream(*iids[i], objects[i], &w->streams[i]);
   if (hr == S_OK) {
     w->maxHeight = ScreenHeight;
     w->queueReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     w->thread = w->queueReady ? CreateThread(nullptr, 0, WorkerMain, w, 0, &w->id) : nullptr;
     if (!w->thread) hr = HRESULT_FROM_WIN32(GetLastError());
   }
+  if (hr == S_OK) {
+    HANDLE started[2] = {w->queueReady, w->thread};
+    WaitFlowing(2, started, INFINITE);
+  }
+  if (w) {
+    // What a worker that never started did not take is given back here.
+    for (IStream*& stream : w->streams) {
+      if (!stream) continue;
+      LARGE_INTEGER zero = {};
+      stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+      CoReleaseMarshalData(stream);
+      stream->Release();
+      stream = nullptr;
+    }
+    if (w->queueReady) CloseHandle(w->queueReady);
+    w->queueReady = nullptr;
+  }
   if (hr != S_OK) {
     ReportApiError(int32_t(hr), "Thread create error", "Mirvane Server error");
-    if (w) {
-      for (DWORD cookie : w->cookies)
-        if (cookie && table) table->RevokeInterfaceFromGlobal(cookie);
-      if (w->queueReady) CloseHandle(w->queueReady);
-      delete w;
-    }
+    delete w;
     return false;
   }
-  HANDLE started[2] = {w->queueReady, w->thread};
-  WaitFlowing(2, started, INFINITE);
-  CloseHandle(w->queueReady);
-  w->queueReady = nullptr;
   worker = w;
   ThreadHandle = w->thread;
   ThreadId = w->id;
@@ -204,11 +205,6 @@ bool aMirvanePrepare::EndWorker(DWORD limit) {
   worker = nullptr;
   ThreadHandle = nullptr;
   ThreadId = 0;
-  // The worker took its own references when it started: the table's are no longer needed.
-  for (DWORD& cookie : w->cookies) {
-    if (cookie && table) table->RevokeInterfaceFromGlobal(cookie);
-    cookie = 0;
-  }
   if (!ended) {
     w->next = givenUp;
     givenUp = w;
@@ -360,7 +356,7 @@ void aMirvanePrepare::BuildItem(aBuildWorker& w, IMrvPlayServer* server, IMrvPla
     w.lastResult = result;
     return result == S_OK;
   };
-  bool ok = tested(taken, kGetInterfaceFromGlobal, server) &&
+  bool ok = tested(taken, kUnmarshal, server) &&
             tested(server->GetFilmSuperClip(4147, 2, &clip), kGetFilmSuperClip, clip);
   long width = 0, height = 0;
   if (ok && w.isProject) {

@@ -3,11 +3,11 @@
 // next item on the one not on air, the flags through which it reports back, the cue-and-play step
 // that hands the built timeline to the switcher, and the text of the last failure.
 //
-// The worker never uses the main thread's references: it takes its own from the global interface
-// table, in its own apartment, so any hosting of the Play Server works (a free-threaded object
-// comes back as the same pointer, an apartment one or another process's as a proxy). Where its
-// calls need the main thread, the main thread keeps COM's messages flowing while it waits for the
-// worker.
+// The worker never uses the main thread's references: the main thread marshals them for it and it
+// unmarshals its own in its apartment, so any hosting of the Play Server works (a free-threaded
+// object comes back as the same pointer, an apartment one or another process's as a proxy). Where
+// its calls need the main thread, the main thread keeps COM's messages flowing while it waits for
+// the worker.
 
 #include <windows.h>
 
@@ -28,15 +28,15 @@ enum { kMaxItemWidth = 768 };
 enum { kBuildTimeLimit = 10000 };
 
 // One worker thread and everything it touches: the request the main thread writes while Busy is
-// clear, the record the worker writes while Busy is set, and the table cookies of the Play Server
-// and the opening's two timelines. Owned by the engine; one given up is kept until its thread has
-// ended, since the thread still writes to it.
+// clear, the record the worker writes while Busy is set, and the marshalled Play Server and the
+// opening's two timelines, which the worker takes when it starts. Owned by the engine; one given up
+// is kept until its thread has ended, since the thread still writes to it.
 struct aBuildWorker {
   aBuildWorker();
   HANDLE thread;
   DWORD id;
   HANDLE queueReady;
-  DWORD cookies[3];  // Play Server, timeline 0, timeline 1
+  IStream* streams[3];  // Play Server, timeline 0, timeline 1
   // The request.
   BSTR nameW;
   uint8_t isProject;
@@ -133,8 +133,7 @@ class aMirvanePrepare : public aMirvaneSwitcher {
   void TakeRecord();
   aBuildWorker* worker;
   aBuildWorker* givenUp;
-  IGlobalInterfaceTable* table;
-  int32_t buildIndex;  // which timeline of the worker's table BuildTimeline is
+  int32_t buildIndex;  // which of the worker's timelines (0 Air, 1 Build at Open) BuildTimeline is
   int32_t seenWidth;
   int32_t seenHeight;
   const char* seenCall;

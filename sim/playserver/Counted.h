@@ -23,6 +23,9 @@ std::recursive_mutex& ServerLock();
 // Seconds on a steady clock: the time that playing timelines and FIFOs run on.
 double SimClock();
 LONG LiveObjects();
+// Called with +1 when an object is made and -1 when one is destroyed; null in the DLL. The local
+// server counts its objects in COM's server process count through it, to end with the last.
+extern void (*ObjectCountHook)(int change);
 HRESULT LibraryTypeInfo(REFIID iid, ITypeInfo** info);
 
 // Every object counts its references and gives its journal name.
@@ -35,7 +38,7 @@ class Counted {
   const std::string& Name() const { return name_; }
   // The free-threaded marshaler aggregated with outer (the object's IUnknown), made on first
   // use: internally locked objects need no proxy in another apartment of the process. Null
-  // when the setting "threading = apartment" asks for apartment objects.
+  // when the setting "threading = apartment" asks for apartment objects (movies excepted).
   IUnknown* Marshaler(IUnknown* outer);
 
  private:
