@@ -9,6 +9,7 @@
 
 #include "log/LogForm.h"
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/MessageBox.h"
 #include "server/Registration.h"
 #include "server/ServerModule.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Messages.h"
 #include "shell/tests/SettingsTest.h"
 #include "testing/ScriptedAnswerer.h"

@@ -8,6 +8,7 @@
 
 #include "foundation/Entries.h"
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Form.h"
 #include "shell/tests/SettingsTest.h"
 #include "testing/ScriptedAnswerer.h"
