@@ -90,18 +90,18 @@ class aClAppImplement : public aAppLang {
 // The load and save walks, through the "KeyLoad" and "KeySave" hooks: every per-user value in the
 // subtree of entry, descending only into registry key nodes, read from or written to
 // HKEY_CURRENT_USER under the path of key nodes from below "RootKey" down; keys are created as
-// needed, also when loading. A value that is missing, not a string, longer than
-// kMaxSettingText or not a valid text for its entry (an integer out of its range or not a
-// number, an array text with the wrong number of items or a word that is not a number) leaves
-// the entry as it is. Registry failures are silent. A walk from a single value handles it in
+// needed, also when loading. A stored text is given to the entry's value, which takes it as it
+// takes any text: an integer out of its range is clamped to it, a number with garbage after it
+// is the number, an array takes the numbers it has and keeps its other items, and a text
+// without a number leaves the value as it is. A stored text that equals the entry's text changes
+// nothing and calls no listener. A value that is missing, not a string or longer
+// than kMaxSettingText (a registry value can be far longer than any setting) leaves the entry
+// as it is. Registry failures are silent. A walk from a single value handles it in
 // its own key (the path of its parent), never at the top of the hive. Values of the second hive
 // (bit 7) are not handled: no entry of this program has one.
 void KeyLoad(const aClEntry& entry);
 void KeySave(const aClEntry& entry);
 const int32_t kMaxSettingText = 4096;
-
-// Whether text is a value the load walk gives to value (see KeyLoad).
-bool AcceptsSettingText(const aClValue* value, aStrd text);
 
 // Loads the whole tree from "RootKey" and starts the entry tree; once per process, later calls do
 // nothing. True once it has run.
