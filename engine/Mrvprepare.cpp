@@ -377,7 +377,8 @@ void aMirvanePrepare::BuildItem(aBuildWorker& w, IMrvPlayServer* server, IMrvPla
     w.lastCall = nullptr;
     w.width = width;
     w.height = height;
-    ok = width <= kMaxItemWidth && height <= w.maxHeight;
+    // A negative size is no picture at all: it fails as one that cannot be opened.
+    ok = width >= 0 && height >= 0 && width <= kMaxItemWidth && height <= w.maxHeight;
   }
   if (ok && movie) {
     ok = tested(clip->ClipAddMovie(movie), kClipAddMovie, clip);
@@ -430,7 +431,7 @@ aStrd aMirvanePrepare::ErrorText() {
     text.Append(seenCall);
     text.Append("\nReturn code:\n");
     text.Append(ApiCodeText(seenResult));
-  } else if (seenWidth == 0 || seenHeight == 0) {
+  } else if (seenWidth <= 0 || seenHeight <= 0) {
     text.Append(MessageText(idWrongOpen));
   } else {
     text.Append(seenName.View());
