@@ -45,7 +45,9 @@ void aFileList::AddMatches(aStrd folder, aStrd pattern, aDirSnapshot* snapshot) 
   if (static_cast<int64_t>(directory.length) + pattern.length > kSearchPath) return;
   // A device namespace lists devices and pipes, never media files.
   if (NamesDevice(directory)) return;
-  aTempString path(kSearchPath);
+  // Not a temporary text: the listing may run on a helper thread, and the ring is the main
+  // thread's.
+  aString path(kSearchPath + 1, 0);
   path.Append(directory);
   path.Append(pattern);
   SearchDirectory(path.CStr(), FoundName, this, snapshot);

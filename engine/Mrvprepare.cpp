@@ -37,8 +37,16 @@ const char kPostThreadMessage[] = "PostThreadMessage";
 const char kUnmarshal[] = "CoGetInterfaceAndReleaseStream";
 const char kBuildTimeLimitLabel[] = "BuildTimeLimit";
 
-// Waits for any of the handles, COM's calls and messages flowing meanwhile (the worker's calls to
-// an apartment object of this thread come that way); WAIT_TIMEOUT after ms.
+BSTR WideCopy(aStrd text) {
+  if (text.length <= 0) return SysAllocStringLen(nullptr, 0);
+  int wide = MultiByteToWideChar(CP_ACP, 0, text.data, text.length, nullptr, 0);
+  BSTR copy = SysAllocStringLen(nullptr, wide);
+  if (copy) MultiByteToWideChar(CP_ACP, 0, text.data, text.length, copy, wide);
+  return copy;
+}
+
+}  // namespace
+
 DWORD WaitFlowing(DWORD count, HANDLE* handles, DWORD ms) {
   DWORD index = 0;
   HRESULT hr = CoWaitForMultipleHandles(0, ms, count, handles, &index);
@@ -49,16 +57,6 @@ DWORD WaitFlowing(DWORD count, HANDLE* handles, DWORD ms) {
   }
   return WAIT_OBJECT_0 + index;
 }
-
-BSTR WideCopy(aStrd text) {
-  if (text.length <= 0) return SysAllocStringLen(nullptr, 0);
-  int wide = MultiByteToWideChar(CP_ACP, 0, text.data, text.length, nullptr, 0);
-  BSTR copy = SysAllocStringLen(nullptr, wide);
-  if (copy) MultiByteToWideChar(CP_ACP, 0, text.data, text.length, copy, wide);
-  return copy;
-}
-
-}  // namespace
 
 aBuildWorker::aBuildWorker()
     : thread(nullptr),

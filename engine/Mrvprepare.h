@@ -24,6 +24,11 @@ enum { kItemClip = 3 };
 // Widest picture an item may have, whatever the screen's width.
 enum { kMaxItemWidth = 768 };
 
+// Waits for any of the handles, COM's calls and messages flowing meanwhile (the worker's calls to
+// an apartment object of this thread come that way, and so do other clients' calls); the index
+// as WAIT_OBJECT_0 + i, or WAIT_TIMEOUT after ms. A thread in no apartment waits plainly.
+DWORD WaitFlowing(DWORD count, HANDLE* handles, DWORD ms);
+
 // How long Close waits for a running build before it gives the build up (milliseconds).
 enum { kBuildTimeLimit = 10000 };
 

@@ -105,11 +105,50 @@ aStrd MrvServPrepare::GetErrorString() {
   return ErrorText();
 }
 
-double MrvServPrepare::GetItemDuration(aStrd name) { return ItemDuration(name); }
+namespace {
+
+// One piece of slow file work for a helper thread.
+struct aFileWork {
+  aStrd name;
+  aString* text;  // the listing's, or null for a duration
+  double seconds;
+};
+
+DWORD WINAPI FileWorkMain(void* data) {
+  aFileWork* work = static_cast<aFileWork*>(data);
+  // The catalogue throws nothing and uses no temporary texts, so it may run on any thread.
+  if (work->text)
+    FileListText(work->name, *work->text);
+  else
+    work->seconds = ItemDuration(work->name);
+  return 0;
+}
+
+// Runs the work on a thread of its own while this thread answers COM's calls and messages, so
+// that a slow listing or project holds no other client; on this thread when no thread can be made.
+void RunOffApartment(aFileWork& work) {
+  HANDLE thread = CreateThread(nullptr, 0, FileWorkMain, &work, 0, nullptr);
+  if (!thread) {
+    FileWorkMain(&work);
+    return;
+  }
+  while (WaitFlowing(1, &thread, INFINITE) != WAIT_OBJECT_0) {
+  }
+  CloseHandle(thread);
+}
+
+}  // namespace
+
+double MrvServPrepare::GetItemDuration(aStrd name) {
+  aFileWork work = {name, nullptr, -1.0};
+  RunOffApartment(work);
+  return work.seconds;
+}
 
 void MrvServPrepare::GetFileList(aStrd folder, aString& text) {
   text.Clear();
-  FileListText(folder, text);
+  aFileWork work = {folder, &text, 0.0};
+  RunOffApartment(work);
 }
 
 aDriverState MrvServPrepare::GetDriverState(aDriverState* state) {

@@ -64,10 +64,11 @@ class MrvServPrepare : public aMirvanePrepare {
   // API-error text (empty when nothing failed). Valid until the next engine call.
   aStrd GetErrorString();
   // Playing time of a ".tml" project or an ".avi" file; -1.0 when it cannot be found. Needs no
-  // open engine.
+  // open engine. The file work runs on a helper thread while this one answers other calls (a
+  // client's GetState meanwhile is answered; another engine call runs as it would otherwise).
   double GetItemDuration(aStrd name);
   // The folder's ".tml" and ".avi" files, sorted, each followed by CR LF, into text (replaced).
-  // Needs no open engine.
+  // Needs no open engine; the listing runs as GetItemDuration's file work does.
   void GetFileList(aStrd folder, aString& text);
   // Busy is tried again (Ok once every unit could be claimed); None and Ok stay. Written to
   // *state when state is not null; the state is returned either way.

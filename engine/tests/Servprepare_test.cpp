@@ -1,5 +1,7 @@
 // The engine as clients see it, against the simulators: the state rules, the outcome flags read
 // in the right order, calls nested inside a message, and the worker of every opening ending.
+#include <algorithm>
+
 #include "engine/tests/EngineTest.h"
 
 namespace enginetest {
@@ -325,6 +327,63 @@ TEST_F(ServPrepareTest, DeviceNamesAreRefusedByEveryReaderAndEveryBuild) {
   EXPECT_EQ(Play(), kPlayPlaying);
   EXPECT_EQ(WaitEnded(), kPlayIdle);
   for (HANDLE server : servers) CloseHandle(server);
+}
+
+// A slow listing holds no other client: while its file work runs, the thread answers what arrives
+// (here a message sent from another thread, standing for another client's call), and an engine call
+// then runs as it would without the listing, not refused as a nested one.
+struct DuringListing {
+  MrvServPrepare* engine;
+  bool ran;
+  aPrepareState prepare;
+};
+DuringListing* duringListing = nullptr;
+
+LRESULT CALLBACK DuringListingProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message != WM_APP || !duringListing) return DefWindowProcA(window, message, w, l);
+  DuringListing& d = *duringListing;
+  d.ran = true;
+  d.engine->InitServer(32);
+  aPlayState play;
+  d.engine->GetState(&play, &d.prepare);
+  return 0;
+}
+
+TEST_F(ServPrepareTest, AnEngineCallArrivingDuringASlowListingIsCarriedOut) {
+  Start();
+  EnterPlayServerApartment();  // the server's main thread is in one from its start
+  for (int i = 0; i < 2000; ++i) folder.Write("f" + std::to_string(i) + ".avi", std::string());
+  WNDCLASSA c = {};
+  c.lpfnWndProc = DuringListingProc;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = "MrvDuringListing";
+  RegisterClassA(&c);
+  HWND window = CreateWindowExA(0, c.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                c.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  DuringListing d = {engine.get(), false, kPrepareNone};
+  duringListing = &d;
+  // Sent from another thread, as COM delivers a call: answered only where this thread waits.
+  HANDLE sender = CreateThread(
+      nullptr, 0,
+      [](void* w) -> DWORD {
+        SendMessageA(static_cast<HWND>(w), WM_APP, 0, 0);
+        return 0;
+      },
+      window, 0, nullptr);
+  Sleep(200);
+  EXPECT_FALSE(d.ran);
+  aString list(80, 80);
+  std::string path = folder.Folder();
+  engine->GetFileList(aStrd(path.c_str()), list);
+  duringListing = nullptr;
+  WaitForSingleObject(sender, INFINITE);
+  CloseHandle(sender);
+  DestroyWindow(window);
+  EXPECT_TRUE(d.ran) << "nothing was answered while the listing ran";
+  EXPECT_EQ(d.prepare, kPrepareIdle) << "the InitServer that arrived was refused";
+  EXPECT_EQ(Prepare(), kPrepareIdle);
+  EXPECT_EQ(std::count(list.data, list.data + list.length, '\n'), 2000);
 }
 
 }  // namespace
