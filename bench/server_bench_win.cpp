@@ -8,6 +8,8 @@
 //   server_bench.exe bad-input MEDIA    the odd arguments, each with what it answered
 //   server_bench.exe random N SEED MEDIA   N calls of every method in a random order
 //   server_bench.exe usage              handles and private bytes of the running server
+//   server_bench.exe gap FOLDER PROJECT the longest wait of a client polling GetState while
+//                                       another lists FOLDER, then reads PROJECT's duration
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "server/Mrvairserver_tlb.h"
+#include "testing/TmlWriter.h"
 
 namespace {
 
@@ -386,6 +389,107 @@ long HandleCount(DWORD id) {
   return -1;
 }
 
+// --- the GetState gap during slow file work -----------------------------------------------
+
+struct Poller {
+  volatile LONG stop = 0;
+  double longest = 0;  // seconds between two answers
+  long calls = 0;
+  long over50 = 0;  // gaps over 50 ms
+};
+
+DWORD WINAPI Poll(void* data) {
+  Poller* p = static_cast<Poller*>(data);
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  IMrvAirPlaybackServer* s = Activate();
+  if (s) {
+    double last = Now();
+    while (!p->stop) {
+      TMrvAirPlayState play;
+      TMrvAirPrepareState prepare;
+      s->GetState(&play, &prepare);
+      double now = Now();
+      // The first answers include the proxy's own set-up: not a gap of the server's.
+      if (p->calls > 50) {
+        p->longest = std::max(p->longest, now - last);
+        if (now - last > 0.05) p->over50++;
+      }
+      last = now;
+      p->calls++;
+    }
+    s->Release();
+  }
+  CoUninitialize();
+  return 0;
+}
+
+// Runs the slow call while another client polls; prints the call's time and the longest gap.
+template <class Call>
+void Measure(IMrvAirPlaybackServer* s, const char* what, Call call) {
+  Poller poller;
+  HANDLE thread = CreateThread(nullptr, 0, Poll, &poller, 0, nullptr);
+  Sleep(1500);  // the poller's activation, then a baseline
+  double baseline = poller.longest;
+  long baselineOver = poller.over50;
+  poller.longest = 0;
+  poller.over50 = 0;
+  long before = poller.calls;
+  double t0 = Now();
+  std::string result = call(s);
+  double took = Now() - t0;
+  Sleep(200);
+  poller.stop = 1;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  std::printf(
+      "%-34s %7.3f s  %-14s longest GetState gap %6.1f ms, %ld over 50 ms in %ld calls"
+      " (idle before: %.1f ms, %ld over 50 ms)\n",
+      what, took, result.c_str(), poller.longest * 1e3, poller.over50, poller.calls - before,
+      baseline * 1e3, baselineOver);
+}
+
+int Gap(const std::wstring& folder, const std::string& project) {
+  // The project: a million 40 ms clips of one video file, one after the other.
+  TmlProjectTable table;
+  table.clips.reserve(1000000);
+  for (int32_t i = 0; i < 1000000; i++) {
+    TmlClip clip;
+    clip.start = i * 40;
+    clip.end = i * 40 + 40;
+    clip.videoTrack = 0;
+    clip.video = "clip.avi";
+    table.clips.push_back(clip);
+  }
+  if (!WriteBytes(project, table.Build())) {
+    std::printf("cannot write %s\n", project.c_str());
+    return 1;
+  }
+  IMrvAirPlaybackServer* s = Activate();
+  if (!s) return 1;
+  Measure(s, "GetFileList (the folder)", [&](IMrvAirPlaybackServer* server) {
+    BSTR f = SysAllocString(folder.c_str());
+    BSTR list = nullptr;
+    server->GetFileList(f, &list);
+    long names = 0;
+    for (UINT i = 0; list && i < SysStringLen(list); i++) names += list[i] == L'\n';
+    SysFreeString(f);
+    SysFreeString(list);
+    return std::to_string(names) + " names";
+  });
+  Measure(s, "GetItemDuration (1M-clip project)", [&](IMrvAirPlaybackServer* server) {
+    std::wstring wide(project.begin(), project.end());
+    BSTR name = SysAllocString(wide.c_str());
+    double seconds = 0;
+    server->GetItemDuration(name, &seconds);
+    SysFreeString(name);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+    return std::string(text);
+  });
+  s->Release();
+  return 0;
+}
+
 int Usage() {
   DWORD id = ServerProcess();
   HANDLE h = id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id) : nullptr;
@@ -419,7 +523,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::printf(
         "usage: server_bench calls [N] | activation [N] | bad-input MEDIA |"
-        " random N SEED MEDIA | usage\n");
+        " random N SEED MEDIA | usage | gap FOLDER PROJECT\n");
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -431,6 +535,7 @@ int main(int argc, char** argv) {
   if (mode == "random" && argc > 4)
     rc = Random(std::atoi(argv[2]), unsigned(std::atoi(argv[3])), Wide(argv[4]));
   if (mode == "usage") rc = Usage();
+  if (mode == "gap" && argc > 3) rc = Gap(Wide(argv[2]), argv[3]);
   CoUninitialize();
   return rc;
 }
