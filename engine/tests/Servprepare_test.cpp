@@ -344,13 +344,7 @@ class CallDuringWait {
     window_ = CreateWindowExA(0, c.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                               c.hInstance, nullptr);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    sender_ = CreateThread(
-        nullptr, 0,
-        [](void* w) -> DWORD {
-          SendMessageA(static_cast<HWND>(w), WM_APP, 0, 0);
-          return 0;
-        },
-        window_, 0, nullptr);
+    sender_ = CreateThread(nullptr, 0, Send, window_, 0, nullptr);
     Sleep(200);  // the message is waiting before this thread goes on
   }
   ~CallDuringWait() {
@@ -364,6 +358,10 @@ class CallDuringWait {
   bool ran = false;
 
  private:
+  static DWORD WINAPI Send(void* window) {
+    SendMessageA(static_cast<HWND>(window), WM_APP, 0, 0);
+    return 0;
+  }
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
     auto* self = reinterpret_cast<CallDuringWait*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message != WM_APP || !self) return DefWindowProcA(window, message, w, l);
