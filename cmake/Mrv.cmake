@@ -119,7 +119,7 @@ function(mrv_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock testing_main)
   if(MRV_WINDOWS)
     target_link_libraries(${name} PRIVATE ${A_WIN_LIBS})
   endif()
@@ -152,6 +152,10 @@ function(mrv_tests name)
          "foreach(t IN LISTS ${name}_TESTS)\n"
          "  set_tests_properties(\"\${t}\" PROPERTIES FIXTURES_REQUIRED \"${fixtures}\")\n"
          "endforeach()\n")
+  endif()
+  if(MRV_WINDOWS)
+    # The harness tells a start that Wine failed from a test that failed (testing/TestMain.cpp).
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${MRV_WINE_RUN};--test")
   endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
                        DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120 ${props})
