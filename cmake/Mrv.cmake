@@ -16,8 +16,8 @@
 #   mrv_benchmark(<name> SOURCES ... LIBS ...)                 (bench preset only)
 #
 # MRV_WINDOWS   building for Windows (either width)
-# MRV_RUN_TESTS tests are registered with ctest (win64 under Wine, native); off for i686
-# MRV_WINE_RUN  the Wine wrapper of this build tree (win64), for tests that start programs
+# MRV_RUN_TESTS tests are registered with ctest (either Windows width under Wine, native)
+# MRV_WINE_RUN  the Wine wrapper of this build tree (its own prefix), for tests that start programs
 
 include_guard(GLOBAL)
 
@@ -30,9 +30,6 @@ endif()
 if(MRV_FUZZ OR MRV_BENCH)
   set(MRV_RUN_TESTS OFF)
   set(MRV_BUILD_TESTS OFF)
-elseif(MRV_WINDOWS AND NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(MRV_RUN_TESTS OFF)   # no 32-bit Wine here: build and link only
-  set(MRV_BUILD_TESTS ON)
 else()
   set(MRV_RUN_TESTS ON)
   set(MRV_BUILD_TESTS ON)
