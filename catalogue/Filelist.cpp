@@ -43,7 +43,11 @@ void aFileList::AddMatches(aStrd folder, aStrd pattern, aDirSnapshot* snapshot) 
   // A search path that does not fit would search a cut pattern or folder and list names that were
   // never asked for: such a folder lists nothing.
   if (static_cast<int64_t>(directory.length) + pattern.length > kSearchPath) return;
-  aTempString path(kSearchPath);
+  // A device namespace lists devices and pipes, never media files.
+  if (NamesDevice(directory)) return;
+  // Not a temporary text: the listing may run on a helper thread, and the ring is the main
+  // thread's.
+  aString path(kSearchPath + 1, 0);
   path.Append(directory);
   path.Append(pattern);
   SearchDirectory(path.CStr(), FoundName, this, snapshot);

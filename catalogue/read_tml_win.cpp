@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 
 #include "catalogue/read_tml.h"
+#include "foundation/PathInfo.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ class aTmlFile : public aTmlSource {
 bool ReadTmlDuration(const char* fileName, double* seconds, bool* hasVideo) {
   *seconds = 0;
   *hasVideo = false;
+  // A device (a serial port, a pipe) is no project, and opening one can wait for ever.
+  if (!fileName || NamesDevice(aStrd(fileName))) return false;
   aTmlFile file(fileName);
   if (!file.IsOpen()) return false;
   return ReadTmlDuration(file, fileName, seconds, hasVideo);

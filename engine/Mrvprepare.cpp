@@ -6,6 +6,8 @@
 #include "shell/ApiError.h"
 #include "shell/Messages.h"
 
+#include <new>
+
 namespace {
 
 int32_t idWrongSize;
@@ -32,6 +34,8 @@ const char kTLineReset[] = "TLineReset";
 const char kTLineAddSuperClip[] = "TLineAddSuperClip";
 const char kTLineSetStatePrepared[] = "TLineSetStatePrepared";
 const char kPostThreadMessage[] = "PostThreadMessage";
+const char kUnmarshal[] = "CoGetInterfaceAndReleaseStream";
+const char kBuildTimeLimitLabel[] = "BuildTimeLimit";
 
 BSTR WideCopy(aStrd text) {
   if (text.length <= 0) return SysAllocStringLen(nullptr, 0);
@@ -43,12 +47,40 @@ BSTR WideCopy(aStrd text) {
 
 }  // namespace
 
-aMirvanePrepare::aMirvanePrepare()
-    : AirTimeline(nullptr),
-      BuildTimeline(nullptr),
+DWORD WaitFlowing(DWORD count, HANDLE* handles, DWORD ms) {
+  DWORD index = 0;
+  HRESULT hr = CoWaitForMultipleHandles(0, ms, count, handles, &index);
+  if (hr == RPC_S_CALLPENDING) return WAIT_TIMEOUT;
+  if (FAILED(hr)) {
+    // Not in an apartment: a plain wait.
+    return WaitForMultipleObjects(count, handles, FALSE, ms);
+  }
+  return WAIT_OBJECT_0 + index;
+}
+
+aBuildWorker::aBuildWorker()
+    : thread(nullptr),
+      id(0),
+      queueReady(nullptr),
+      streams{nullptr, nullptr, nullptr},
+      nameW(nullptr),
+      isProject(0),
+      timeline(0),
+      maxHeight(0),
       Ready(0),
       Busy(0),
       Failed(0),
+      finished(0),
+      width(0),
+      height(0),
+      lastCall(nullptr),
+      lastResult(S_OK),
+      duration(0.0),
+      next(nullptr) {}
+
+aMirvanePrepare::aMirvanePrepare()
+    : AirTimeline(nullptr),
+      BuildTimeline(nullptr),
       ItemWidth(0),
       ItemHeight(0),
       LastCall(nullptr),
@@ -56,75 +88,150 @@ aMirvanePrepare::aMirvanePrepare()
       Duration(0.0),
       ThreadHandle(nullptr),
       ThreadId(0),
-      ItemNameW(nullptr),
       ItemName(80, 80),
       ItemKind(0),
       IsProject(0),
       Cued(0),
+      BuildTimeLimit(kBuildTimeLimit),
+      worker(nullptr),
+      givenUp(nullptr),
+      buildIndex(1),
       seenWidth(0),
       seenHeight(0),
       seenCall(nullptr),
       seenResult(S_OK),
       seenDuration(0.0),
-      seenName(80, 80),
-      queueReady(nullptr) {}
+      seenName(80, 80) {}
 
 aMirvanePrepare::~aMirvanePrepare() {
   Close();
-  EndWorker();
+  EndWorker(BuildTimeLimit);
   ReleaseRef(AirTimeline);
   ReleaseRef(BuildTimeline);
-  SysFreeString(ItemNameW);
+  ReapWorkers();
 }
 
-DWORD WINAPI aMirvanePrepare::WorkerMain(void* self) {
-  aMirvanePrepare* prepare = static_cast<aMirvanePrepare*>(self);
-  // Every worker its own apartment, before its first Play Server call.
+DWORD WINAPI aMirvanePrepare::WorkerMain(void* data) {
+  aBuildWorker* w = static_cast<aBuildWorker*>(data);
+  // Every worker its own apartment, before its first Play Server call; its own references,
+  // unmarshalled there from what the main thread marshalled for it.
   bool entered = EnterPlayServerApartment();
+  IMrvPlayServer* server = nullptr;
+  IMrvPlayTimeline* timelines[2] = {nullptr, nullptr};
+  void** targets[3] = {reinterpret_cast<void**>(&server), reinterpret_cast<void**>(&timelines[0]),
+                       reinterpret_cast<void**>(&timelines[1])};
+  const IID* iids[3] = {&IID_IMrvPlayServer, &IID_IMrvPlayTimeline, &IID_IMrvPlayTimeline};
+  HRESULT taken = S_OK;
+  for (int i = 0; i < 3; i++) {
+    IStream* stream = w->streams[i];
+    w->streams[i] = nullptr;
+    HRESULT hr = stream ? CoGetInterfaceAndReleaseStream(stream, *iids[i], targets[i]) : E_POINTER;
+    if (taken == S_OK) taken = hr;
+  }
   MSG msg;
   PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
-  SetEvent(prepare->queueReady);
+  SetEvent(w->queueReady);
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == kBuildRequest) prepare->BuildItem();
+    if (msg.message == kBuildRequest) BuildItem(*w, server, timelines[w->timeline & 1], taken);
   }
+  ReleaseRef(timelines[0]);
+  ReleaseRef(timelines[1]);
+  ReleaseRef(server);
   if (entered) LeavePlayServerApartment();
   return 0;
 }
 
-void aMirvanePrepare::EndWorker() {
-  if (!ThreadHandle) return;
+bool aMirvanePrepare::StartWorker() {
+  ReapWorkers();
+  aBuildWorker* w = new (std::nothrow) aBuildWorker;
+  HRESULT hr = w ? S_OK : E_OUTOFMEMORY;
+  // The timelines as the worker numbers them: BuildTimeline is the one the next build takes.
+  IUnknown* objects[3] = {PlayServer, AirTimeline, BuildTimeline};
+  const IID* iids[3] = {&IID_IMrvPlayServer, &IID_IMrvPlayTimeline, &IID_IMrvPlayTimeline};
+  buildIndex = 1;
+  for (int i = 0; i < 3 && hr == S_OK; i++)
+    hr = CoMarshalInterThreadInterfaceInStream(*iids[i], objects[i], &w->streams[i]);
+  if (hr == S_OK) {
+    w->maxHeight = ScreenHeight;
+    w->queueReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    w->thread = w->queueReady ? CreateThread(nullptr, 0, WorkerMain, w, 0, &w->id) : nullptr;
+    if (!w->thread) hr = HRESULT_FROM_WIN32(GetLastError());
+  }
+  if (hr == S_OK) {
+    HANDLE started[2] = {w->queueReady, w->thread};
+    WaitFlowing(2, started, INFINITE);
+  }
+  if (w) {
+    // What a worker that never started did not take is given back here.
+    for (IStream*& stream : w->streams) {
+      if (!stream) continue;
+      LARGE_INTEGER zero = {};
+      stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+      CoReleaseMarshalData(stream);
+      stream->Release();
+      stream = nullptr;
+    }
+    if (w->queueReady) CloseHandle(w->queueReady);
+    w->queueReady = nullptr;
+  }
+  if (hr != S_OK) {
+    ReportApiError(int32_t(hr), "Thread create error", "Mirvane Server error");
+    delete w;
+    return false;
+  }
+  worker = w;
+  ThreadHandle = w->thread;
+  ThreadId = w->id;
+  return true;
+}
+
+bool aMirvanePrepare::EndWorker(DWORD limit) {
+  aBuildWorker* w = worker;
+  if (!w) return true;
   // A build that runs finishes first: the quit request queues behind it. Asked again while the
   // thread lives, in case a request could not be queued.
-  do {
-    PostThreadMessageA(ThreadId, WM_QUIT, 0, 0);
-  } while (WaitForSingleObject(ThreadHandle, 20) == WAIT_TIMEOUT);
-  CloseHandle(ThreadHandle);
+  DWORD start = GetTickCount();
+  bool ended = false;
+  for (;;) {
+    PostThreadMessageA(w->id, WM_QUIT, 0, 0);
+    if (WaitFlowing(1, &w->thread, 20) != WAIT_TIMEOUT) {
+      ended = true;
+      break;
+    }
+    if (GetTickCount() - start >= limit) break;
+  }
+  worker = nullptr;
   ThreadHandle = nullptr;
   ThreadId = 0;
-  Busy.store(0, std::memory_order_release);
+  if (!ended) {
+    w->next = givenUp;
+    givenUp = w;
+    return false;
+  }
+  CloseHandle(w->thread);
+  SysFreeString(w->nameW);
+  delete w;
+  return true;
+}
+
+void aMirvanePrepare::ReapWorkers() {
+  for (aBuildWorker** at = &givenUp; *at;) {
+    aBuildWorker* w = *at;
+    if (WaitForSingleObject(w->thread, 0) != WAIT_OBJECT_0) {
+      at = &w->next;
+      continue;
+    }
+    *at = w->next;
+    CloseHandle(w->thread);
+    SysFreeString(w->nameW);
+    delete w;
+  }
 }
 
 bool aMirvanePrepare::Open(int32_t MemMg) {
   if (Opened) return true;
-  EndWorker();
-  queueReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  ThreadHandle = queueReady ? CreateThread(nullptr, 0, WorkerMain, this, 0, &ThreadId) : nullptr;
-  if (!ThreadHandle) {
-    ReportApiError(int32_t(GetLastError()), "Thread create error", "Mirvane Server error");
-    if (queueReady) CloseHandle(queueReady);
-    queueReady = nullptr;
-    ThreadId = 0;
-    return false;
-  }
-  HANDLE started[2] = {queueReady, ThreadHandle};
-  WaitForMultipleObjects(2, started, FALSE, INFINITE);
-  CloseHandle(queueReady);
-  queueReady = nullptr;
-
-  if (!aMirvaneSwitcher::Open()) {
-    EndWorker();
-    return false;
-  }
+  EndWorker(BuildTimeLimit);
+  if (!aMirvaneSwitcher::Open()) return false;
   int32_t mem = MemMg < 8 ? 8 : MemMg > 64 ? 64 : MemMg;
   int32_t n = (mem + 7) / 8;
   HRESULT air =
@@ -135,7 +242,7 @@ bool aMirvanePrepare::Open(int32_t MemMg) {
   if (build == S_OK && !BuildTimeline) build = E_POINTER;
   bool airOk = CheckResult(air, "CreateAVTimeline");
   bool buildOk = CheckResult(build, "CreateAVTimeline");
-  if (!airOk || !buildOk) {
+  if (!airOk || !buildOk || !StartWorker()) {
     Close();
     return false;
   }
@@ -144,13 +251,45 @@ bool aMirvanePrepare::Open(int32_t MemMg) {
 
 void aMirvanePrepare::Close() {
   if (!Opened) return;
-  EndWorker();
-  SysFreeString(ItemNameW);
-  ItemNameW = nullptr;
+  bool ended = EndWorker(BuildTimeLimit);
   ReleaseRef(AirTimeline);
   ReleaseRef(BuildTimeline);
   aMirvaneSwitcher::Close();
   Cued = 0;
+  if (!ended) {
+    // The build is given up: it fails, for the client and for the next opening's text.
+    LastCall = kBuildTimeLimitLabel;
+    LastResult = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    ItemWidth = 0;
+    ItemHeight = 0;
+    ReportApiError(LastResult, kBuildTimeLimitLabel, "Mirvane Server error");
+  }
+}
+
+void aMirvanePrepare::Collect() {
+  aBuildWorker* w = worker;
+  if (!w || !w->finished) return;
+  ItemWidth = w->width;
+  ItemHeight = w->height;
+  LastCall = w->lastCall;
+  LastResult = w->lastResult;
+  Duration = w->duration;
+}
+
+bool aMirvanePrepare::Building() {
+  aBuildWorker* w = worker;
+  if (!w) return false;
+  if (w->Busy.load(std::memory_order_acquire)) return true;
+  Collect();
+  return false;
+}
+
+bool aMirvanePrepare::BuiltReady() {
+  return !Building() && worker && worker->Ready.load(std::memory_order_acquire);
+}
+
+bool aMirvanePrepare::BuiltFailed() {
+  return !Building() && worker && worker->Failed.load(std::memory_order_acquire);
 }
 
 void aMirvanePrepare::TakeRecord() {
@@ -163,76 +302,96 @@ void aMirvanePrepare::TakeRecord() {
 }
 
 void aMirvanePrepare::Prepare(aStrd name, int32_t kind) {
-  if (!Opened || Building()) return;
+  aBuildWorker* w = worker;
+  if (!Opened || !w || Building()) return;
+  // What can throw (the copies) comes before any flag changes: an exception leaves the engine
+  // as it was, never Busy for a build that was not requested.
   TakeRecord();
+  uint8_t project = aPathInfo(name).extension.EqualsNoCase(".tml") ? 1 : 0;
+  ItemName.Assign(name);
+  SysFreeString(w->nameW);
+  w->nameW = WideCopy(name);
+  w->isProject = project;
+  w->timeline = buildIndex;
+  ItemKind = kind;
+  IsProject = project;
   // A new request starts without the outcome of the one before: a Failed flag kept from an
   // earlier build would report this item failed before it was built.
-  Ready.store(0, std::memory_order_relaxed);
-  Failed.store(0, std::memory_order_relaxed);
+  w->Ready.store(0, std::memory_order_relaxed);
+  w->Failed.store(0, std::memory_order_relaxed);
   Cued = 0;
-  Busy.store(1, std::memory_order_release);
-  SysFreeString(ItemNameW);
-  ItemNameW = WideCopy(name);
-  ItemName.Assign(name);
-  ItemKind = kind;
-  IsProject = aPathInfo(name).extension.EqualsNoCase(".tml") ? 1 : 0;
-  if (!PostThreadMessageA(ThreadId, kBuildRequest, 0, 0)) {
+  w->Busy.store(1, std::memory_order_release);
+  if (NamesDevice(name)) {
+    // A device (a serial port, a pipe) is no item, and opening one could hold the Play Server for
+    // ever: it fails here as an item that cannot be loaded.
+    w->lastCall = nullptr;
+    w->width = 0;
+    w->height = 0;
+    w->finished = 1;
+    w->Failed.store(1, std::memory_order_release);
+    w->Busy.store(0, std::memory_order_release);
+    return;
+  }
+  if (!PostThreadMessageA(w->id, kBuildRequest, 0, 0)) {
     // The worker will never see it: fail the build here rather than leave it pending for ever.
-    LastCall = kPostThreadMessage;
-    LastResult = HRESULT_FROM_WIN32(GetLastError());
-    Failed.store(1, std::memory_order_release);
-    Busy.store(0, std::memory_order_release);
+    w->lastCall = kPostThreadMessage;
+    w->lastResult = HRESULT_FROM_WIN32(GetLastError());
+    w->finished = 1;
+    w->Failed.store(1, std::memory_order_release);
+    w->Busy.store(0, std::memory_order_release);
   }
 }
 
-void aMirvanePrepare::BuildItem() {
+void aMirvanePrepare::BuildItem(aBuildWorker& w, IMrvPlayServer* server, IMrvPlayTimeline* timeline,
+                                HRESULT taken) {
   IMrvPlaySuperClip* clip = nullptr;
   IMrvPlayMovie* movie = nullptr;
   // Every tested call is recorded before its test, whether it succeeded or not. made is taken by
   // reference: it is read after the call has filled it, whatever the order of the arguments.
-  auto tested = [this](HRESULT result, const char* label, const auto& made) {
+  auto tested = [&w](HRESULT result, const char* label, const auto& made) {
     if (result == S_OK && !made) result = E_POINTER;
-    LastCall = label;
-    LastResult = result;
+    w.lastCall = label;
+    w.lastResult = result;
     return result == S_OK;
   };
-  bool ok = tested(PlayServer->GetFilmSuperClip(4147, 2, &clip), kGetFilmSuperClip, clip);
+  bool ok = tested(taken, kUnmarshal, server) &&
+            tested(server->GetFilmSuperClip(4147, 2, &clip), kGetFilmSuperClip, clip);
   long width = 0, height = 0;
-  if (ok && IsProject) {
-    ok = tested(clip->ClipAddProject(ItemNameW), kClipAddProject, clip);
+  if (ok && w.isProject) {
+    ok = tested(clip->ClipAddProject(w.nameW), kClipAddProject, clip);
     if (ok) {
-      clip->ClipGetDuration(&Duration);
+      clip->ClipGetDuration(&w.duration);
       clip->ClipGetSize(&width, &height);
     }
   } else if (ok) {
     ok = tested(CreatePlayMovie(&movie), kCreatePlayMovie, movie) &&
-         tested(movie->MovieOpenFile(ItemNameW), kMovieOpenFile, movie);
+         tested(movie->MovieOpenFile(w.nameW), kMovieOpenFile, movie);
     if (ok) {
       double frameRate = 0.0;
-      movie->MovieGetInfo(0, 0, &width, &height, &Duration, 0, &frameRate, 0);
+      movie->MovieGetInfo(0, 0, &width, &height, &w.duration, 0, &frameRate, 0);
     }
   }
   if (ok) {
-    LastCall = nullptr;
-    ItemWidth = width;
-    ItemHeight = height;
+    w.lastCall = nullptr;
+    w.width = width;
+    w.height = height;
     // A negative size is no picture at all: it fails as one that cannot be opened.
-    ok = width >= 0 && height >= 0 && width <= kMaxItemWidth && height <= ScreenHeight;
+    ok = width >= 0 && height >= 0 && width <= kMaxItemWidth && height <= w.maxHeight;
   }
   if (ok && movie) {
     ok = tested(clip->ClipAddMovie(movie), kClipAddMovie, clip);
     ReleaseRef(movie);
   }
   if (ok) {
-    ok =
-        tested(BuildTimeline->TLineReset(0), kTLineReset, BuildTimeline) &&
-        tested(BuildTimeline->TLineAddSuperClip(clip), kTLineAddSuperClip, BuildTimeline) &&
-        tested(BuildTimeline->TLineSetState(kTLinePrepared), kTLineSetStatePrepared, BuildTimeline);
+    ok = tested(timeline->TLineReset(0), kTLineReset, timeline) &&
+         tested(timeline->TLineAddSuperClip(clip), kTLineAddSuperClip, timeline) &&
+         tested(timeline->TLineSetState(kTLinePrepared), kTLineSetStatePrepared, timeline);
   }
   ReleaseRef(movie);
   ReleaseRef(clip);
-  (ok ? Ready : Failed).store(1, std::memory_order_release);
-  Busy.store(0, std::memory_order_release);
+  w.finished = 1;
+  (ok ? w.Ready : w.Failed).store(1, std::memory_order_release);
+  w.Busy.store(0, std::memory_order_release);
 }
 
 void aMirvanePrepare::Cue(int32_t fade) {
@@ -250,6 +409,7 @@ void aMirvanePrepare::Play(int32_t fade, int32_t speed) {
   BuildTimeline = AirTimeline;
   AirTimeline = nullptr;
   AssignRef(AirTimeline, Current);
+  buildIndex ^= 1;
   Cued = 0;
 }
 
@@ -261,7 +421,7 @@ double aMirvanePrepare::ItemDurationSeen() {
 aStrd aMirvanePrepare::ErrorText() {
   if (!Building()) {
     TakeRecord();
-    Failed.store(0, std::memory_order_relaxed);
+    if (worker) worker->Failed.store(0, std::memory_order_relaxed);
   }
   aTempString text(256);
   if (seenCall) {

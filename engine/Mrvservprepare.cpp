@@ -24,14 +24,9 @@ MrvServPrepare::~MrvServPrepare() {
   PrepareState = kPrepareNone;
 }
 
-bool MrvServPrepare::Enter() {
-  if (depth > 0) return false;
-  ++depth;
-  return true;
-}
-
 void MrvServPrepare::InitServer(int32_t MemMg) {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   aMirvanePrepare::Close();
   PlayState = kPlayNone;
   PrepareState = kPrepareNone;
@@ -39,19 +34,19 @@ void MrvServPrepare::InitServer(int32_t MemMg) {
     PlayState = kPlayIdle;
     PrepareState = kPrepareIdle;
   }
-  Leave();
 }
 
 void MrvServPrepare::CloseServer() {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   aMirvanePrepare::Close();
   PlayState = kPlayNone;
   PrepareState = kPrepareNone;
-  Leave();
 }
 
 void MrvServPrepare::PreparePlayback(aStrd name) {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   // A build still running is never taken over by a request it did not come from: such a request
   // changes nothing (Ready and Error are only reported once the build has ended, so this is rare).
   bool accepts = PrepareState == kPrepareIdle || PrepareState == kPrepareReady ||
@@ -60,22 +55,21 @@ void MrvServPrepare::PreparePlayback(aStrd name) {
     Prepare(name, kItemClip);
     PrepareState = kPreparePreparing;
   }
-  Leave();
 }
 
 void MrvServPrepare::StartPlayback() {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   if (PrepareState == kPrepareReady) {
     Play(0, 100);
     PlayState = kPlayPlaying;
   }
-  Leave();
 }
 
 void MrvServPrepare::StopPlayback() {
-  if (!Enter()) return;
+  aEngineCall call(*this);
+  if (!call.Entered()) return;
   if (PlayState == kPlayPlaying) SetTimelinePrepared();
-  Leave();
 }
 
 void MrvServPrepare::ResolvePreparing() {
@@ -88,10 +82,12 @@ void MrvServPrepare::ResolvePreparing() {
 }
 
 void MrvServPrepare::GetState(aPlayState* play, aPrepareState* prepare) {
-  if (Enter()) {
-    if (PlayState == kPlayPlaying && !IsTimelinePlaying()) PlayState = kPlayIdle;
-    ResolvePreparing();
-    Leave();
+  {
+    aEngineCall call(*this);
+    if (call.Entered()) {
+      if (PlayState == kPlayPlaying && !IsTimelinePlaying()) PlayState = kPlayIdle;
+      ResolvePreparing();
+    }
   }
   if (play) *play = PlayState;
   if (prepare) *prepare = PrepareState;
@@ -102,18 +98,57 @@ double MrvServPrepare::GetDuration() { return ItemDurationSeen(); }
 aStrd MrvServPrepare::GetErrorString() {
   if (!Opened) return ApiErrorText();
   // The text clears Failed: an outcome not yet turned into Error would be lost with it.
-  if (Enter()) {
-    ResolvePreparing();
-    Leave();
+  {
+    aEngineCall call(*this);
+    if (call.Entered()) ResolvePreparing();
   }
   return ErrorText();
 }
 
-double MrvServPrepare::GetItemDuration(aStrd name) { return ItemDuration(name); }
+namespace {
+
+// One piece of slow file work for a helper thread.
+struct aFileWork {
+  aStrd name;
+  aString* text;  // the listing's, or null for a duration
+  double seconds;
+};
+
+DWORD WINAPI FileWorkMain(void* data) {
+  aFileWork* work = static_cast<aFileWork*>(data);
+  // The catalogue throws nothing and uses no temporary texts, so it may run on any thread.
+  if (work->text)
+    FileListText(work->name, *work->text);
+  else
+    work->seconds = ItemDuration(work->name);
+  return 0;
+}
+
+// Runs the work on a thread of its own while this thread answers COM's calls and messages, so
+// that a slow listing or project holds no other client; on this thread when no thread can be made.
+void RunOffApartment(aFileWork& work) {
+  HANDLE thread = CreateThread(nullptr, 0, FileWorkMain, &work, 0, nullptr);
+  if (!thread) {
+    FileWorkMain(&work);
+    return;
+  }
+  while (WaitFlowing(1, &thread, INFINITE) != WAIT_OBJECT_0) {
+  }
+  CloseHandle(thread);
+}
+
+}  // namespace
+
+double MrvServPrepare::GetItemDuration(aStrd name) {
+  aFileWork work = {name, nullptr, -1.0};
+  RunOffApartment(work);
+  return work.seconds;
+}
 
 void MrvServPrepare::GetFileList(aStrd folder, aString& text) {
   text.Clear();
-  FileListText(folder, text);
+  aFileWork work = {folder, &text, 0.0};
+  RunOffApartment(work);
 }
 
 aDriverState MrvServPrepare::GetDriverState(aDriverState* state) {

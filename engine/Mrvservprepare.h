@@ -64,10 +64,11 @@ class MrvServPrepare : public aMirvanePrepare {
   // API-error text (empty when nothing failed). Valid until the next engine call.
   aStrd GetErrorString();
   // Playing time of a ".tml" project or an ".avi" file; -1.0 when it cannot be found. Needs no
-  // open engine.
+  // open engine. The file work runs on a helper thread while this one answers other calls (a
+  // client's GetState meanwhile is answered; another engine call runs as it would otherwise).
   double GetItemDuration(aStrd name);
   // The folder's ".tml" and ".avi" files, sorted, each followed by CR LF, into text (replaced).
-  // Needs no open engine.
+  // Needs no open engine; the listing runs as GetItemDuration's file work does.
   void GetFileList(aStrd folder, aString& text);
   // Busy is tried again (Ok once every unit could be claimed); None and Ok stay. Written to
   // *state when state is not null; the state is returned either way.
@@ -78,11 +79,30 @@ class MrvServPrepare : public aMirvanePrepare {
   aDriverState DriverState;
 
  private:
-  // Marks an engine call as running; false (and nothing marked) when one already runs.
-  bool Enter();
-  void Leave() { --depth; }
+  friend class aEngineCall;
   void ResolvePreparing();
   int32_t depth;
+};
+
+// One state-changing engine call in progress: marks the engine busy for its scope, so that a call
+// arriving through a nested message loop is refused, and gives the mark back however the scope
+// ends, an exception included (a mark left behind would refuse every later call for good).
+class aEngineCall {
+ public:
+  explicit aEngineCall(MrvServPrepare& engine) : engine_(engine), entered_(engine.depth == 0) {
+    if (entered_) ++engine_.depth;
+  }
+  ~aEngineCall() {
+    if (entered_) --engine_.depth;
+  }
+  // false when another call was already running: this one must change nothing.
+  bool Entered() const { return entered_; }
+
+ private:
+  MrvServPrepare& engine_;
+  bool entered_;
+  aEngineCall(const aEngineCall&) = delete;
+  aEngineCall& operator=(const aEngineCall&) = delete;
 };
 
 // The one engine of the process, set by its constructor and cleared first by its destructor;

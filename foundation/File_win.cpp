@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/File.h"
+#include "foundation/PathInfo.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ aWinFile::aWinFile() : handle(INVALID_HANDLE_VALUE) {}
 aWinFile::~aWinFile() { Close(true); }
 
 bool aWinFile::OpenRaw() {
-  if (!UsableName(name.View())) {
+  // A device (a serial port, a pipe) is no file, and opening one can wait for ever.
+  if (!UsableName(name.View()) || NamesDevice(name.View())) {
     error = ERROR_INVALID_NAME;
     return false;
   }
@@ -30,6 +32,11 @@ bool aWinFile::OpenRaw() {
   DWORD flags = (mode & kFileUnbuffered) ? FILE_FLAG_NO_BUFFERING : FILE_ATTRIBUTE_NORMAL;
   HANDLE h = CreateFileA(name.CStr(), access, share, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return SetSystemError();
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    error = ERROR_INVALID_NAME;
+    return false;
+  }
   handle = h;
   if (!create && !(mode & kFileNoSize)) {
     DWORD high = 0;

@@ -36,3 +36,42 @@ aPathInfo::aPathInfo(aStrd fullPath) : path(fullPath), number(0) {
   }
   number = static_cast<int32_t>(value);
 }
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNoCase(const char* a, int32_t n, const char* b) {
+  int32_t i = 0;
+  for (; i < n && b[i]; i++)
+    if (Upper(a[i]) != b[i]) return false;
+  return i == n && !b[i];
+}
+
+}  // namespace
+
+bool NamesDevice(aStrd path) {
+  const char* p = path.data;
+  int32_t n = path.length;
+  if (!p || n <= 0) return false;
+  if (n >= 4 && IsSeparator(p[0]) && IsSeparator(p[3]) &&
+      ((IsSeparator(p[1]) && (p[2] == '.' || p[2] == '?')) || (p[1] == '?' && p[2] == '?')))
+    return true;
+  int32_t start = n >= 2 && p[1] == ':' ? 2 : 0;
+  for (int32_t i = 0; i < n; i++)
+    if (IsSeparator(p[i])) start = i + 1;
+  int32_t end = start;
+  while (end < n && p[end] != '.' && p[end] != ':') end++;
+  while (end > start && p[end - 1] == ' ') end--;
+  const char* base = p + start;
+  int32_t length = end - start;
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const char* device : kDevices)
+    if (SameNoCase(base, length, device)) return true;
+  if (length == 4 && (SameNoCase(base, 3, "COM") || SameNoCase(base, 3, "LPT")) && base[3] >= '0' &&
+      base[3] <= '9')
+    return true;
+  return false;
+}

@@ -18,3 +18,10 @@ class aPathInfo {
 
   explicit aPathInfo(aStrd fullPath);
 };
+
+// True when the system would take path for a device rather than a disk file: a name in a device
+// namespace ("\\.\", "\\?\", "\??\", either slash) or a last component whose name before its
+// first "." or ":", trailing blanks dropped, is a reserved device name (CON, PRN, AUX, NUL,
+// COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$, CLOCK$; any case, any extension). Opening such a
+// name can wait for ever (a serial port, a pipe), so readers refuse it before they open anything.
+bool NamesDevice(aStrd path);

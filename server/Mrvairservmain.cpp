@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "log/Applog.h"
 #include "log/LogForm.h"
 #include "shell/App.h"
 #include "shell/Application.h"
@@ -73,6 +74,50 @@ bool AutomationWarning(void*) {
   return answer == IDYES;
 }
 
+namespace {
+
+// Logs the text of what ended the process in the operator log (category 0), for the log window's
+// end to write to the log file.
+void LogFailure(const char* what) {
+  LogWrite(0, "\nUnexpected failure, server ends: ", aStrd(what ? what : ""), "\n");
+}
+
+}  // namespace
+
+int RunServerForms(void (*loop)(void* data), void* data) {
+  TMrvAirServerMainForm* mainForm = nullptr;
+  TLogForm* logForm = nullptr;
+  int code = 0;
+  try {
+    mainForm = new TMrvAirServerMainForm;
+    // Made once and never shown: LogEnabled and LogWrite reach it from here on.
+    logForm = new TLogForm;
+    loop(data);
+  } catch (const std::exception& e) {
+    LogFailure(e.what());
+    code = kExitUnexpectedFailure;
+  } catch (...) {
+    LogFailure("unknown exception");
+    code = kExitUnexpectedFailure;
+  }
+  // No new activation, and no call through an existing object reaches the engine from here on:
+  // the engine clears its pointer first thing in its destructor.
+  RevokeServerClassObject();
+  // Before the main form, so that the last form's end saves the settings; each end on its own, so
+  // that one that throws does not skip the other.
+  try {
+    delete logForm;
+  } catch (...) {
+    code = kExitUnexpectedFailure;
+  }
+  try {
+    delete mainForm;
+  } catch (...) {
+    code = kExitUnexpectedFailure;
+  }
+  return code;
+}
+
 int ServerMain(const char* commandLine) {
   uint32_t switches = ServerSwitches(commandLine);
   if (switches & kSwitchRegServer) {
@@ -92,22 +137,7 @@ int ServerMain(const char* commandLine) {
 
   RegisterServerClassObject();
   Application().AddTerminateProc(AutomationWarning, nullptr);
-  TMrvAirServerMainForm* mainForm = new (std::nothrow) TMrvAirServerMainForm;
-  if (!mainForm) {
-    RevokeServerClassObject();
-    return 0;
-  }
-  // Made once and never shown: LogEnabled and LogWrite reach it from here on.
-  TLogForm* logForm = new (std::nothrow) TLogForm;
-  RunMessageLoop();
-
-  // No new activation, and no call through an existing object reaches the engine from here on:
-  // the engine clears its pointer first thing in its destructor.
-  RevokeServerClassObject();
-  // Before the main form, so that the last form's end saves the settings.
-  delete logForm;
-  delete mainForm;
-  return 0;
+  return RunServerForms([](void*) { RunMessageLoop(); }, nullptr);
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -116,8 +146,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     code = ServerMain(GetCommandLineA());
   } catch (const std::exception& e) {
+    code = kExitUnexpectedFailure;
     SystemMessageBox(e.what(), "mrvairserver", MB_OK | MB_ICONERROR);
   } catch (...) {
+    code = kExitUnexpectedFailure;
     SystemMessageBox("Unexpected failure", "mrvairserver", MB_OK | MB_ICONERROR);
   }
   CoUninitialize();

@@ -35,5 +35,15 @@ extern const char kMainFormCaption[];
 // clients may still use the server (Yes closes); otherwise agrees.
 bool AutomationWarning(void* userData);
 
+// The exit code of a process that an exception ended.
+enum { kExitUnexpectedFailure = 3 };
+
+// The forms' part of the program: builds the main form (board binding, engine, settings) and the
+// log window, runs loop, then ends both (closing the engine, giving back the board, saving the
+// settings and the log). An exception out of the forms' start-up or the loop still ends whatever
+// was made, after logging its text in category 0; the answer is then kExitUnexpectedFailure,
+// else 0. The class object is withdrawn before the forms end.
+int RunServerForms(void (*loop)(void* data), void* data);
+
 // The whole program for the command line; the exit code.
 int ServerMain(const char* commandLine);

@@ -10,7 +10,19 @@ namespace {
 DWORD mainThreadId = 0;
 bool endOnLast = false;
 LONG locks = 0;
+// The part of locks that clients took through LockServer(TRUE): an unlock without a lock of its
+// own must not take one of an object's, or the process would end under a live client.
+LONG clientLocks = 0;
 DWORD registration = 0;
+
+bool TakeClientLock() {
+  for (LONG n = clientLocks; n > 0;) {
+    LONG seen = InterlockedCompareExchange(&clientLocks, n - 1, n);
+    if (seen == n) return true;
+    n = seen;
+  }
+  return false;
+}
 
 // The process's one class object. Its own references do not count in the lock: the registration
 // holds one for as long as it lasts, which must not keep the process alive.
@@ -42,8 +54,9 @@ class aServerFactory : public IClassFactory {
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
     if (lock) {
+      InterlockedIncrement(&clientLocks);
       ServerLock();
-    } else {
+    } else if (TakeClientLock()) {
       ServerUnlock();
     }
     return S_OK;

@@ -22,5 +22,7 @@ HRESULT RegisterServerClassObject();
 // Withdraws it, so that no new activation reaches the process; harmless when not registered.
 void RevokeServerClassObject();
 
-// The class object itself (no reference counting: it lives as long as the process).
+// The class object itself (no reference counting: it lives as long as the process). Its
+// LockServer(FALSE) gives back only a lock that LockServer(TRUE) took and has not given back yet;
+// an unbalanced one changes nothing.
 IClassFactory* ServerClassFactory();

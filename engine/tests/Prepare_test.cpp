@@ -272,5 +272,49 @@ TEST_F(PrepareTest, ARequestTheWorkerCannotReceiveFailsInsteadOfPreparingForEver
   EXPECT_EQ(Prepare(), kPrepareNone);
 }
 
+// A Play Server call that does not come back must not hold the server: Close gives the build up
+// after the limit, keeps its worker until the call returns, and the next opening plays.
+TEST_F(PrepareTest, ABuildOverTheTimeLimitIsGivenUpAndTheNextOpeningPlays) {
+  Open("clock.scale = 100");
+  int threads = -1;
+  engine->BuildTimeLimit = 300;
+  const HRESULT timeout = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+  for (bool byInit : {false, true}) {
+    SCOPED_TRACE(byInit ? "InitServer" : "CloseServer");
+    // Settings read afresh (a text of their own) count their calls afresh.
+    sim.Configure(std::string("delay.TLineReset#1 = ") + (byInit ? "3001" : "3000") +
+                  "\nclock.scale = 100");
+    size_t added = PsCalls({"ClipAddMovie"}).size();
+    engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
+    // The journal line of a call is written when it returns: the one before it marks the start.
+    while (PsCalls({"ClipAddMovie"}).size() == added) Sleep(1);
+    DWORD start = GetTickCount();
+    if (byInit) {
+      engine->InitServer(32);
+    } else {
+      engine->CloseServer();
+    }
+    EXPECT_LT(GetTickCount() - start, 2000u) << "the limit did not bound the wait";
+    if (!byInit) {
+      EXPECT_EQ(Prepare(), kPrepareNone);
+      EXPECT_EQ(ErrorString(), "BuildTimeLimit\nReturn code:\n" + ApiError(timeout));
+      engine->InitServer(32);
+    }
+    ASSERT_EQ(Prepare(), kPrepareIdle);
+    EXPECT_EQ(ErrorString(), PlayServerError("BuildTimeLimit", timeout));
+    ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+    engine->StartPlayback();
+    EXPECT_EQ(WaitEnded(), kPlayIdle);
+    // Once its call has come back, the worker given up ends and is freed with the next opening.
+    // (The first give-up's count includes what COM starts once.)
+    Sleep(3000);
+    engine->InitServer(32);
+    if (threads < 0) threads = ThreadCount();
+    EXPECT_EQ(ThreadCount(), threads);
+  }
+  engine->CloseServer();
+  EXPECT_THAT(Undestroyed(sim.Journal()), IsEmpty());
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -1,5 +1,7 @@
 // The engine as clients see it, against the simulators: the state rules, the outcome flags read
 // in the right order, calls nested inside a message, and the worker of every opening ending.
+#include <algorithm>
+
 #include "engine/tests/EngineTest.h"
 
 namespace enginetest {
@@ -280,6 +282,108 @@ TEST_F(ServPrepareTest, ItemDurationsNeedNoOpenEngine) {
   std::string path = folder.Folder();
   engine->GetFileList(aStrd(path.c_str()), list);
   EXPECT_EQ(Str(list.View()), "a.TML\r\n");
+}
+
+// Opening a device can wait for ever (a serial port, a pipe nobody writes to): no reader and no
+// build may open one, so that no client can freeze the server with a name.
+TEST_F(ServPrepareTest, DeviceNamesAreRefusedByEveryReaderAndEveryBuild) {
+  Open("clock.scale = 100");
+  // Pipes with a server, named like items: opened, each would be read for ever.
+  std::string pipes = "\\\\.\\pipe\\";
+  std::string id = std::to_string(GetCurrentProcessId());
+  std::vector<HANDLE> servers;
+  for (const char* ext : {".avi", ".tml"}) {
+    std::string name = pipes + "mrv" + id + ext;
+    servers.push_back(
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 8, 0, 0, 0, nullptr));
+    ASSERT_NE(servers.back(), INVALID_HANDLE_VALUE);
+  }
+  const std::string names[] = {
+      "COM1.avi",
+      "LPT1.avi",
+      "CON",
+      "nul.tml",
+      "COM1.tml",
+      "\\\\?\\C:\\",
+      pipes + "mrv" + id + ".avi",
+      pipes + "mrv" + id + ".tml",
+      folder.Path("COM1.avi"),
+      folder.Path("com2 .tml"),
+      folder.Path("AUX.avi. "),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_DOUBLE_EQ(engine->GetItemDuration(aStrd(name.c_str())), -1.0);
+    EXPECT_EQ(Build(name), kPrepareError);
+    EXPECT_EQ(ErrorString(), "Cannot load");
+  }
+  EXPECT_THAT(PsCalls({"MovieOpenFile", "ClipAddProject"}), IsEmpty());
+  aString list(80, 80);
+  engine->GetFileList(aStrd(pipes.c_str()), list);
+  EXPECT_EQ(Str(list.View()), "");
+  // Nothing was left waiting: the next item plays.
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  engine->StartPlayback();
+  EXPECT_EQ(Play(), kPlayPlaying);
+  EXPECT_EQ(WaitEnded(), kPlayIdle);
+  for (HANDLE server : servers) CloseHandle(server);
+}
+
+// A slow listing holds no other client: while its file work runs, the thread answers what arrives
+// (here a message sent from another thread, standing for another client's call), and an engine call
+// then runs as it would without the listing, not refused as a nested one.
+struct DuringListing {
+  MrvServPrepare* engine;
+  bool ran;
+  aPrepareState prepare;
+};
+DuringListing* duringListing = nullptr;
+
+LRESULT CALLBACK DuringListingProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message != WM_APP || !duringListing) return DefWindowProcA(window, message, w, l);
+  DuringListing& d = *duringListing;
+  d.ran = true;
+  d.engine->InitServer(32);
+  aPlayState play;
+  d.engine->GetState(&play, &d.prepare);
+  return 0;
+}
+
+TEST_F(ServPrepareTest, AnEngineCallArrivingDuringASlowListingIsCarriedOut) {
+  Start();
+  EnterPlayServerApartment();  // the server's main thread is in one from its start
+  for (int i = 0; i < 2000; ++i) folder.Write("f" + std::to_string(i) + ".avi", std::string());
+  WNDCLASSA c = {};
+  c.lpfnWndProc = DuringListingProc;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = "MrvDuringListing";
+  RegisterClassA(&c);
+  HWND window = CreateWindowExA(0, c.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                c.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  DuringListing d = {engine.get(), false, kPrepareNone};
+  duringListing = &d;
+  // Sent from another thread, as COM delivers a call: answered only where this thread waits.
+  HANDLE sender = CreateThread(
+      nullptr, 0,
+      [](void* w) -> DWORD {
+        SendMessageA(static_cast<HWND>(w), WM_APP, 0, 0);
+        return 0;
+      },
+      window, 0, nullptr);
+  Sleep(200);
+  EXPECT_FALSE(d.ran);
+  aString list(80, 80);
+  std::string path = folder.Folder();
+  engine->GetFileList(aStrd(path.c_str()), list);
+  duringListing = nullptr;
+  WaitForSingleObject(sender, INFINITE);
+  CloseHandle(sender);
+  DestroyWindow(window);
+  EXPECT_TRUE(d.ran) << "nothing was answered while the listing ran";
+  EXPECT_EQ(d.prepare, kPrepareIdle) << "the InitServer that arrived was refused";
+  EXPECT_EQ(Prepare(), kPrepareIdle);
+  EXPECT_EQ(std::count(list.data, list.data + list.length, '\n'), 2000);
 }
 
 }  // namespace

@@ -57,4 +57,38 @@ TEST(PathInfo, ViewsLieInThePathAndNeedNoTerminator) {
   delete[] buffer;
 }
 
+TEST(PathInfo, DeviceNamesAreToldFromFileNames) {
+  struct {
+    const char* path;
+    bool device;
+  } cases[] = {
+      {"COM1.avi", true},
+      {"C:\\media\\COM1.avi", true},
+      {"c:/media/lpt9.tml", true},
+      {"CON", true},
+      {"nul", true},
+      {"C:\\x\\aux.tar.gz", true},
+      {"COM1 .avi", true},
+      {"COM1.avi. ", true},
+      {"COM1:", true},
+      {"C:COM1.avi", true},
+      {"CONOUT$", true},
+      {"\\\\.\\pipe\\x.avi", true},
+      {"\\\\?\\C:\\", true},
+      {"//./COM1", true},
+      {"\\??\\C:\\a.avi", true},
+      {"COM10.avi", false},
+      {"COM.avi", false},
+      {"comet.avi", false},
+      {"C:\\CON\\clip.avi", false},
+      {"console.avi", false},
+      {"\\\\server\\share\\clip.avi", false},
+      {"C:\\media\\clip.avi", false},
+      {"", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(c.device, NamesDevice(aStrd(c.path))) << c.path;
+  std::string longName = "C:\\" + std::string(300, 'a') + "\\COM1.avi";
+  EXPECT_TRUE(NamesDevice(aStrd(longName.c_str())));
+}
+
 }  // namespace

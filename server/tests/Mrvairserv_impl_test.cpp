@@ -519,6 +519,28 @@ TEST_F(AutomationObject, ObjectsCountInTheServerLockForAsLongAsTheyLive) {
   EXPECT_EQ(before, ServerLockCount());
 }
 
+// An unlock that no lock of the client's own matches would take the lock of a live object (the
+// server would end under its client) or drive the count below 0 (it would never end).
+TEST_F(AutomationObject, AnUnbalancedLockServerFalseChangesNothing) {
+  long before = ServerLockCount();
+  IDispatch* object = nullptr;
+  ASSERT_EQ(S_OK, ServerClassFactory()->CreateInstance(nullptr, IID_IDispatch,
+                                                       reinterpret_cast<void**>(&object)));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(S_OK, ServerClassFactory()->LockServer(FALSE));
+  EXPECT_EQ(before + 1, ServerLockCount()) << "the object's own lock stays";
+  ServerClassFactory()->LockServer(TRUE);
+  ServerClassFactory()->LockServer(TRUE);
+  ServerClassFactory()->LockServer(FALSE);
+  ServerClassFactory()->LockServer(FALSE);
+  ServerClassFactory()->LockServer(FALSE);
+  EXPECT_EQ(before + 1, ServerLockCount());
+  object->Release();
+  EXPECT_EQ(before, ServerLockCount());
+  ServerClassFactory()->LockServer(FALSE);
+  EXPECT_EQ(before, ServerLockCount());
+  EXPECT_GE(ServerLockCount(), 0);
+}
+
 std::string Name(ITypeInfo* info, MEMBERID id, std::string* doc = nullptr) {
   BSTR name = nullptr, text = nullptr;
   info->GetDocumentation(id, &name, &text, nullptr, nullptr);

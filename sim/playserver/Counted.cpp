@@ -40,6 +40,8 @@ std::recursive_mutex& ServerLock() {
   return lock;
 }
 
+void (*ObjectCountHook)(int change) = nullptr;
+
 LONG LiveObjects() { return InterlockedCompareExchange(&g_objects, 0, 0); }
 
 Counted::Counted(const char* kind) {
@@ -47,9 +49,26 @@ Counted::Counted(const char* kind) {
   std::lock_guard<std::recursive_mutex> guard(ServerLock());
   name_ = kind + std::to_string(++counters[kind]);
   InterlockedIncrement(&g_objects);
+  if (ObjectCountHook) ObjectCountHook(+1);
 }
 
-Counted::~Counted() { InterlockedDecrement(&g_objects); }
+Counted::~Counted() {
+  if (marshaler_) marshaler_->Release();
+  InterlockedDecrement(&g_objects);
+  if (ObjectCountHook) ObjectCountHook(-1);
+}
+
+IUnknown* Counted::Marshaler(IUnknown* outer) {
+  // A movie stays free-threaded: the worker makes it in its own apartment and hands it to a clip
+  // of another, which needs the movie object itself, not a proxy.
+  if (CurrentSettings()->Text("threading", "both") == "apartment" &&
+      name_.compare(0, 5, "movie") != 0)
+    return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(ServerLock());
+  if (!marshaler_ && FAILED(CoCreateFreeThreadedMarshaler(outer, &marshaler_)))
+    marshaler_ = nullptr;
+  return marshaler_;
+}
 
 ULONG Counted::Add() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
 

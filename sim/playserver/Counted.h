@@ -23,6 +23,9 @@ std::recursive_mutex& ServerLock();
 // Seconds on a steady clock: the time that playing timelines and FIFOs run on.
 double SimClock();
 LONG LiveObjects();
+// Called with +1 when an object is made and -1 when one is destroyed; null in the DLL. The local
+// server counts its objects in COM's server process count through it, to end with the last.
+extern void (*ObjectCountHook)(int change);
 HRESULT LibraryTypeInfo(REFIID iid, ITypeInfo** info);
 
 // Every object counts its references and gives its journal name.
@@ -33,10 +36,15 @@ class Counted {
   ULONG Add();
   ULONG Drop();
   const std::string& Name() const { return name_; }
+  // The free-threaded marshaler aggregated with outer (the object's IUnknown), made on first
+  // use: internally locked objects need no proxy in another apartment of the process. Null
+  // when the setting "threading = apartment" asks for apartment objects (movies excepted).
+  IUnknown* Marshaler(IUnknown* outer);
 
  private:
   LONG refs_ = 1;
   std::string name_;
+  IUnknown* marshaler_ = nullptr;
 };
 
 // IDispatch of a dual interface, answered from the type library in the module's resources.
@@ -134,6 +142,10 @@ HRESULT Answer(T* object, REFIID iid, void** out,
   if (iid == kSelf) {
     *out = static_cast<Counted*>(object);
     return S_OK;
+  }
+  if (iid == IID_IMarshal && table.size() > 0) {
+    IUnknown* marshaler = object->Marshaler(static_cast<IUnknown*>(table.begin()->second));
+    return marshaler ? marshaler->QueryInterface(iid, out) : E_NOINTERFACE;
   }
   for (const auto& entry : table) {
     if (iid == *entry.first) {

@@ -32,13 +32,26 @@ HRESULT SuperClip::ClipGetDuration(double* seconds) {
 HRESULT SuperClip::ClipAddMovie(IMrvPlayMovie* movie) {
   Call c(this, "ClipAddMovie");
   c.Line().Word(NameOf(movie));
+  // A movie of another apartment comes as a proxy: its information is asked through it, before
+  // the lock is taken (the call runs in the movie's apartment, and takes the lock there).
+  Movie* own = movie ? Self<Movie>(movie) : nullptr;
+  MediaInfo info;
+  HRESULT asked = S_OK;
+  if (movie && !own) {
+    double frameRate = 0;
+    asked = movie->MovieGetInfo(0, 0, &info.width, &info.height, &info.seconds, 0, &frameRate, 0);
+    info.frameRate = frameRate;
+  }
   HRESULT hr;
   if (c.Injected(&hr)) return c.End(hr);
   if (!movie) return c.End(E_POINTER);
-  Movie* own = Self<Movie>(movie);
-  if (!own) return c.End(E_INVALIDARG);
-  if (!own->Opened()) return c.End(E_UNEXPECTED);
-  items_.push_back(own->Info());
+  if (own) {
+    if (!own->Opened()) return c.End(E_UNEXPECTED);
+    info = own->Info();
+  } else if (FAILED(asked)) {
+    return c.End(asked == E_UNEXPECTED ? E_UNEXPECTED : E_INVALIDARG);
+  }
+  items_.push_back(info);
   return c.End(S_OK);
 }
 
