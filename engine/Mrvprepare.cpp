@@ -176,6 +176,7 @@ void aMirvanePrepare::Prepare(aStrd name, int32_t kind) {
   ItemName.Assign(name);
   ItemKind = kind;
   IsProject = aPathInfo(name).extension.EqualsNoCase(".tml") ? 1 : 0;
+  if (AirObserver) AirObserver->Building(BuildTimeline, name);
   if (!PostThreadMessageA(ThreadId, kBuildRequest, 0, 0)) {
     // The worker will never see it: fail the build here rather than leave it pending for ever.
     LastCall = kPostThreadMessage;
@@ -245,6 +246,8 @@ void aMirvanePrepare::Play(int32_t fade, int32_t speed) {
   if (!BuiltReady()) return;
   if (!Cued) Cue(fade);
   SetTimelinePlaying(fade, speed);
+  if (AirObserver && TimelineState == kTimelinePlaying)
+    AirObserver->OnAir(Current, ItemDurationSeen());
   ReleaseRef(BuildTimeline);
   BuildTimeline = AirTimeline;
   AirTimeline = nullptr;
