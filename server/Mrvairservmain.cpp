@@ -12,12 +12,16 @@
 #include "shell/MessageBox.h"
 #include "server/Registration.h"
 #include "server/ServerModule.h"
+#include "server/SessionEnd.h"
+#include "server/Unattended.h"
 
 const char kMainFormCaption[] = "MrvAirServerMainForm";
 
 namespace {
 
 bool startedByClient = false;
+TMrvAirServerMainForm* mainForm = nullptr;
+TLogForm* logForm = nullptr;
 
 aFormRect MainFormRect() {
   aFormRect r;
@@ -59,6 +63,7 @@ TMrvAirServerMainForm::TMrvAirServerMainForm()
     : aWinForm("MrvAirServerMainForm", kMainFormCaption, MainFormRect()),
       state(*this),
       board(),
+      asRun(),
       engine() {
   SetFont(MainFormFont());
   onWindowMessage = MainFormMessage;
@@ -66,17 +71,25 @@ TMrvAirServerMainForm::TMrvAirServerMainForm()
   CreateFormWindow(kFormMessageOnly);
   // The form is never shown: nothing calls Show().
   LoadSettings();
+  asRun.SetPath(AsRunSetting());
+  if (asRun.On()) engine.AirObserver = &asRun;
 }
 
-TMrvAirServerMainForm::~TMrvAirServerMainForm() = default;
+// The engine that closes now is the server that ends.
+TMrvAirServerMainForm::~TMrvAirServerMainForm() { asRun.SetEnding(); }
 
 bool AutomationWarning(void*) {
   if (!startedByClient) return true;
-  int answer = SystemMessageBox(
+  const char text[] =
       "There are still active automation objects in this application. One or more clients may "
       "have references to these objects, so closing this application may cause those clients to "
-      "fail.\n\nAre you sure you want to close this application?",
-      "Automation Warning", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL);
+      "fail.\n\nAre you sure you want to close this application?";
+  const char title[] = "Automation Warning";
+  // Unattended, the default No keeps the server on air; logged like every other box.
+  aAnswerer by = kAnsweredByPerson;
+  int answer = UnattendedSystemMessageBox(
+      text, title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL, &by);
+  LogMessageShown(text, title, "Yes|No", MessageBoxAnswer("Yes|No", answer), by);
   return answer == IDYES;
 }
 
@@ -99,22 +112,32 @@ int ServerMain(const char* commandLine) {
 
   RegisterServerClassObject();
   Application().AddTerminateProc(AutomationWarning, nullptr);
-  TMrvAirServerMainForm* mainForm = new (std::nothrow) TMrvAirServerMainForm;
+  // Before the main form: its driver question is already unattended and logged.
+  LoadUnattendedSettings();
+  mainForm = new (std::nothrow) TMrvAirServerMainForm;
   if (!mainForm) {
     RevokeServerClassObject();
     return 0;
   }
   // Made once and never shown: LogEnabled and LogWrite reach it from here on.
-  TLogForm* logForm = new (std::nothrow) TLogForm;
+  logForm = new (std::nothrow) TLogForm;
+  LogEarlyMessages();
+  WatchSessionEnd(EndServer);
   RunMessageLoop();
+  EndServer();
+  return 0;
+}
 
+void EndServer() {
+  StopWatchingSessionEnd();
   // No new activation, and no call through an existing object reaches the engine from here on:
   // the engine clears its pointer first thing in its destructor.
   RevokeServerClassObject();
   // Before the main form, so that the last form's end saves the settings.
   delete logForm;
+  logForm = nullptr;
   delete mainForm;
-  return 0;
+  mainForm = nullptr;
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
