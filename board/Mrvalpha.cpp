@@ -32,7 +32,7 @@ void AddFrame(IMrvFifo* fifo, LONG frame, const uint8_t* first, const uint8_t* s
 }  // namespace
 
 MirvaneAlphaLut::MirvaneAlphaLut()
-    : Attached(0), Fifo(nullptr), FromLow(0), FromHigh(0), Low(0), High(0), Steps(0) {}
+    : Attached(0), Fifo(nullptr), FromLow(0), FromHigh(0), Low(0), High(0), Steps(0), Detaches(0) {}
 
 MirvaneAlphaLut::~MirvaneAlphaLut() { Detach(); }
 
@@ -78,6 +78,7 @@ void MirvaneAlphaLut::Detach() {
   if (!Attached) return;
   EnableLutKey(false);
   Attached = 0;
+  Detaches++;
   IMrvFifo* fifo = Fifo;
   Fifo = nullptr;  // never left pointing at a FIFO that is let go
   if (fifo) fifo->Release();
@@ -139,7 +140,9 @@ void MirvaneAlphaLut::CutToClear() {
     binding->SetMixerMode(1);
     binding->SetBlend(1);
   }
+  uint32_t detaches = Detaches;
   FadeClear(0);
+  if (Detaches != detaches) return;
   EnableLutKey(true);
 }
 
@@ -153,7 +156,9 @@ void MirvaneAlphaLut::FadeOpaqueToClear(int32_t ms) {
     binding->SetBlend(1);
     binding->SetWindow(4, 0);
   }
+  uint32_t detaches = Detaches;
   FadeOpaque(0);
+  if (Detaches != detaches) return;
   EnableLutKey(true);
   FadeClear(ms);
 }

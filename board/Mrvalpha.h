@@ -21,6 +21,7 @@ class MirvaneAlphaLut {
   int32_t FromLow, FromHigh;  // the previous fade's target: where the next fade starts
   int32_t Low, High;          // the current fade's target
   int32_t Steps;              // interpolated frames of the current fade
+  uint32_t Detaches;          // how often it was detached: a transition notices one under it
 
   // Takes the play service of the Play Server's board object and makes a FIFO; board arrives
   // with a reference that is released before the return. Already attached: keeps the FIFO held
@@ -46,6 +47,8 @@ class MirvaneAlphaLut {
   void CutToClear();
   // 0 ms: CutToClear. Otherwise mixer mode 0, blend 1, window 4 off, opaque at once, key on and
   // a fade to clear over ms.
+  // A fade's message box runs the message loop, where the board may be closed (Detach): a
+  // transition whose fade saw a Detach ends there, and the keyer stays off.
   void FadeOpaqueToClear(int32_t ms);
 
  private:

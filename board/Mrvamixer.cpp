@@ -149,8 +149,8 @@ bool aMirvaneAudioMixer::Open() {
       return Fail();
     int32_t line = LineOfType(source.dwComponentType);
     if (line < 0) continue;
-    // A later source of the same type wins, also when it has no mute control.
-    Lines[line].muteControl = -1;
+    // A later source of the same type wins where it has a mute control of its own; one without
+    // leaves the control found before, which the starting state still needs.
     FindMuteControl(line, source.dwLineID, source.cControls);
   }
 

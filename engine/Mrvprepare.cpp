@@ -217,7 +217,8 @@ void aMirvanePrepare::BuildItem() {
     LastCall = nullptr;
     ItemWidth = width;
     ItemHeight = height;
-    ok = width <= kMaxItemWidth && height <= ScreenHeight;
+    // A negative size is no picture at all: it fails as one that cannot be opened.
+    ok = width >= 0 && height >= 0 && width <= kMaxItemWidth && height <= ScreenHeight;
   }
   if (ok && movie) {
     ok = tested(clip->ClipAddMovie(movie), kClipAddMovie, clip);
@@ -271,7 +272,7 @@ aStrd aMirvanePrepare::ErrorText() {
     text.Append(seenCall);
     text.Append("\nReturn code:\n");
     text.Append(ApiCodeText(seenResult));
-  } else if (seenWidth == 0 || seenHeight == 0) {
+  } else if (seenWidth <= 0 || seenHeight <= 0) {
     text.Append(MessageText(idWrongOpen));
   } else {
     text.Append(seenName.View());

@@ -43,9 +43,9 @@ class aMirvanePrepare : public aMirvaneSwitcher {
   // started becomes AirTimeline, the one on air before becomes BuildTimeline. Ready stays set.
   void Play(int32_t fade, int32_t speed);
   // Describes the last finished build (a temporary text of at most 256 bytes): the last tested
-  // Play Server call and its result, "Cannot load" (an item of no size), or the name and the
-  // "wrongsize" text. While a build runs it describes the build before, and leaves Failed alone;
-  // otherwise it clears Failed.
+  // Play Server call and its result, "Cannot load" (an item of no size or a negative one), or the
+  // name and the "wrongsize" text. While a build runs it describes the build before, and leaves
+  // Failed alone; otherwise it clears Failed.
   aStrd ErrorText();
   // The worker's step for one request; worker thread only.
   void BuildItem();

@@ -136,8 +136,9 @@ void aMirvaneSwitcher::CaptureRouting() {
 }
 
 int32_t aMirvaneSwitcher::PlacementOffset(int32_t screen, int32_t item) {
-  int32_t centred = (screen - item) / 2;
-  return centred & ~int32_t(1);
+  // In 64 bits the difference cannot overflow, and half of it always fits 32 bits again.
+  int64_t centred = (static_cast<int64_t>(screen) - item) / 2;
+  return static_cast<int32_t>(centred & ~int64_t(1));
 }
 
 void aMirvaneSwitcher::SetTimelinePaused(int32_t fade) {
@@ -162,6 +163,8 @@ void aMirvaneSwitcher::SetTimelinePaused(int32_t fade) {
     if (binding) binding->SetMixerMode(1);
   } else if (RoutingState == 1) {
     AlphaLut.FadeOpaqueToClear(fade);
+    // The fade's message box runs the message loop: a Close there leaves nothing to move on.
+    if (!Opened) return;
     RoutingState = 2;
   }
   TimelineState = kTimelinePaused;

@@ -122,12 +122,15 @@ bool TLogForm::SaveLog() {
   if (!Enabled(0) || pending.Length() == 0) return true;
   aString path(0, 80);
   path.Assign(FolderText());
-  if (LogFileAppend(path.View(), pending.View())) {
+  int32_t written = 0;
+  if (LogFileAppend(path.View(), pending.View(), &written)) {
     pending.Clear();
     failing = false;
     failedPath.Clear();
     return true;
   }
+  // The next save starts where this one stopped.
+  pending.DropFront(written);
   bool again = failing && failedPath.View().Equals(path.View());
   failing = true;
   failedPath.Assign(path.View());

@@ -69,7 +69,8 @@ class TLogForm : public aWinForm {
 
   // Appends the pending text to the file "Folder" names ("at": text mode, created when missing)
   // and empties it; nothing when the master switch is off or nothing is pending. A file that
-  // cannot be opened, written or closed keeps all the pending text and logs, in category 0,
+  // cannot be opened, written or closed keeps the pending text that it did not take (each byte
+  // reaches the file once, whatever the retries) and logs, in category 0,
   // "\nFailed to save log: " and the path; the same failure again (same path, no success in
   // between) adds no further line, so a timer does not fill the log with it. True when the
   // pending text was written (or nothing was to be written).
@@ -107,6 +108,7 @@ void LogMemoShowChange(TLogForm& form, const aLogMemo::aChange& change);
 // A timer that calls LogWindow()->Timer1Timer() from the message loop; null where none started.
 void* LogTimerStart(uint32_t milliseconds);
 void LogTimerStop(void* timer);
-// Appends bytes to the file at path in text mode, creating it; false when the file cannot be
-// opened, is not a file on a disk (a folder or a device), or a write or the close fails.
-bool LogFileAppend(aStrd path, aStrd bytes);
+// Appends bytes to the file at path in text mode ("\n" as the platform ends a line), creating it;
+// false when the file cannot be opened, is not a file on a disk (a folder or a device), or a
+// write or the close fails. *written: how many of bytes, from the first, are in the file whole.
+bool LogFileAppend(aStrd path, aStrd bytes, int32_t* written);

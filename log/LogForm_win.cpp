@@ -1,8 +1,6 @@
 // The log window on Win32: the memo edit and the panel inside the form's window, the timer and
 // the log file.
 
-#include <io.h>
-#include <stdio.h>
 #include <windows.h>
 
 #include <cstring>
@@ -125,7 +123,8 @@ void LogTimerStop(void* timer) {
   if (timer) KillTimer(nullptr, reinterpret_cast<UINT_PTR>(timer));
 }
 
-bool LogFileAppend(aStrd path, aStrd bytes) {
+bool LogFileAppend(aStrd path, aStrd bytes, int32_t* written) {
+  *written = 0;
   // A NUL would end the name early and name another file.
   if (path.length <= 0 || std::memchr(path.data, '\0', path.length)) return false;
   aString name(0, 80);
@@ -135,16 +134,41 @@ bool LogFileAppend(aStrd path, aStrd bytes) {
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
-  FILE* file = fopen(name.CStr(), "at");
-  if (!file) return false;
+  HANDLE file = CreateFileA(name.CStr(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
   // Devices ("CON", "NUL", ports) open as files but are none: nothing is written to them.
-  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    fclose(file);
-    return false;
+  bool ok = GetFileType(file) == FILE_TYPE_DISK;
+  // Text mode as the C library's "at" writes it, "\n" as "\r\n", in pieces written by the
+  // system's own call, so that what a failing write took is known to the byte.
+  char piece[8192];
+  while (ok && *written < bytes.length) {
+    int32_t from = *written, to = from;
+    DWORD n = 0;
+    while (to < bytes.length && n + 2 <= sizeof piece) {
+      if (bytes.data[to] == '\n') piece[n++] = '\r';
+      piece[n++] = bytes.data[to++];
+    }
+    DWORD done = 0;
+    ok = WriteFile(file, piece, n, &done, nullptr) && done == n;
+    if (ok) {
+      *written = to;
+      continue;
+    }
+    // Only the bytes whose whole text reached the file count as written. A line end cut after
+    // its "\r" is finished now if it can be, so that a retry does not write the "\r" again.
+    for (DWORD out = 0; from < to; from++) {
+      DWORD size = bytes.data[from] == '\n' ? 2 : 1;
+      if (out + size > done) {
+        DWORD one = 0;
+        if (size == 2 && out + 1 == done && WriteFile(file, "\n", 1, &one, nullptr) && one == 1)
+          *written = from + 1;
+        break;
+      }
+      out += size;
+      *written = from + 1;
+    }
   }
-  bool ok = fwrite(bytes.data, 1, bytes.length, file) == static_cast<size_t>(bytes.length);
-  ok = fflush(file) == 0 && ok;
-  ok = fclose(file) == 0 && ok;
+  ok = CloseHandle(file) && ok;
   return ok;
 }

@@ -52,8 +52,8 @@ aLogMemo::aChange aLogMemo::Append(aStrd in) {
   while (pos < in.length) {
     const void* nl = std::memchr(in.data + pos, '\n', in.length - pos);
     int32_t stop = nl ? static_cast<int32_t>(static_cast<const char*>(nl) - in.data) : in.length;
-    // The open line shows its first kLineBytes bytes; the rest of a long piece is not shown.
-    int32_t room = kLineBytes - (text.length - openStart);
+    // The open line shows what fits the bound once ended; the rest of a longer line is not shown.
+    int32_t room = kMaxBytes - 1 - (text.length - openStart);
     int32_t take = stop - pos < room ? stop - pos : room;
     if (take > 0) {
       ReserveFor(&text, take + 1);
@@ -115,6 +115,13 @@ bool aLogMemo::DropOldest(int32_t* bytes, int32_t* lines) {
 }
 
 // --- the pending text ------------------------------------------------------------------------
+
+void aLogPending::DropFront(int32_t count) {
+  if (count <= 0) return;
+  if (count > text.length) count = text.length;
+  std::memmove(text.data, text.data + count, text.length - count);
+  text.length -= count;
+}
 
 void aLogPending::Append(aStrd bytes) {
   if (bytes.length <= 0) return;

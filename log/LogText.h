@@ -13,11 +13,12 @@
 // writes collect until a "\n" ends it; a "\n" that would end an empty line adds nothing.
 class aLogMemo {
  public:
-  // Bounds: the lines kept (the open one included), their bytes, and the bytes one line shows;
-  // a longer line shows its first kLineBytes bytes (the pending text keeps them all).
+  // Bounds: the lines kept (the open one included) and their bytes. The open line is never
+  // dropped, so a longer line shows its first kMaxBytes - 1 bytes, which with its "\n" still fit
+  // (the pending text keeps them all): a writer that never ends its line cannot grow the memo
+  // without bound.
   static constexpr int32_t kMaxLines = 2000;
   static constexpr int32_t kMaxBytes = 512 * 1024;
-  static constexpr int32_t kLineBytes = 4096;
 
   aLogMemo();
 
@@ -65,6 +66,8 @@ class aLogPending {
 
   void Append(aStrd bytes);
   void Clear() { text.Clear(); }
+  // Removes the first count bytes (those a save has written), all of them when count is more.
+  void DropFront(int32_t count);
   aStrd View() const { return text.View(); }
   int32_t Length() const { return text.length; }
   // Bytes dropped to keep the bound, since the start.

@@ -9,6 +9,7 @@
 
 #include "log/LogForm.h"
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/MessageBox.h"
 #include "server/Registration.h"
 #include "server/ServerModule.h"
@@ -23,13 +24,14 @@ bool startedByClient = false;
 TMrvAirServerMainForm* mainForm = nullptr;
 TLogForm* logForm = nullptr;
 
-aFormRect MainFormRect() {
-  aFormRect r;
-  r.left = 334;
-  r.top = 202;
-  r.right = 334 + 474;
-  r.bottom = 202 + 310;
-  return r;
+// The design: 474 x 310 at 334, 202, in the form framework's font, "MS Sans Serif" 11 pixels
+// high (8 points). Given at construction: the first form's aForm takes its font as the template
+// of every form's default font.
+aFormDesign MainFormDesign() {
+  aFormDesign design(aFormRect{334, 202, 334 + 474, 202 + 310});
+  design.font.face.Assign("MS Sans Serif");
+  design.font.size = 8;
+  return design;
 }
 
 // WM_CLOSE is the request to terminate; everything else is the form's own.
@@ -49,23 +51,14 @@ void RunMessageLoop() {
   }
 }
 
-// The form framework's font for this form: "MS Sans Serif", 11 pixels high (8 points).
-aFormFont MainFormFont() {
-  aFormFont f;
-  f.face.Assign("MS Sans Serif");
-  f.size = 8;
-  return f;
-}
-
 }  // namespace
 
 TMrvAirServerMainForm::TMrvAirServerMainForm()
-    : aWinForm("MrvAirServerMainForm", kMainFormCaption, MainFormRect()),
+    : aWinForm("MrvAirServerMainForm", kMainFormCaption, MainFormDesign()),
       state(*this),
       board(),
       asRun(),
       engine() {
-  SetFont(MainFormFont());
   onWindowMessage = MainFormMessage;
   onWindowMessageData = this;
   CreateFormWindow(kFormMessageOnly);

@@ -1,9 +1,10 @@
 // The application object: identity, the settings and their registry walks, the hook handlers.
 #include "shell/App.h"
 
-#include "shell/Form.h"
+#include "shell/Application.h"
 #include "shell/MessageBox.h"
 #include "shell/Messages.h"
+#include "shell/WinForm.h"
 
 namespace {
 
@@ -133,8 +134,13 @@ void HandleValue(aClNode* node, aKeyStack& stack, bool save) {
     return;
   }
   aString text(80, 80);
+  // The value takes the text as it takes any: an integer is clamped to its range, an array takes
+  // the words it has. Only a string value within the length bound is read at all.
   if (!RegistryReadText(key, name, &text)) return;
-  if (!AcceptsSettingText(node->value, text.View())) return;
+  // The text the entry holds already is no change, and no listener hears of it: the whole-tree
+  // load after the program key's own would otherwise select "Language" a second time, and
+  // report a missing translation file twice.
+  if (text.View().Equals(node->Text())) return;
   SetEntryText(node, text.View());
   NotifyChanged(node);
 }
@@ -176,25 +182,6 @@ void LanguageHandler(void* userData, void* argument) {
 }
 
 bool loaded;
-
-bool AllDigits(aStrd word) {
-  int32_t i = word.length > 0 && word.data[0] == '-' ? 1 : 0;
-  if (i >= word.length) return false;
-  for (; i < word.length; i++)
-    if (word.data[i] < '0' || word.data[i] > '9') return false;
-  return true;
-}
-
-// A decimal text that fits the range.
-bool IntInRange(aStrd word, int32_t minimum, int32_t maximum) {
-  if (!AllDigits(word) || word.length > 11) return false;
-  aScanString scan(word);
-  int64_t v = 0;
-  bool negative = scan.AcceptChar('-');
-  while (scan.AcceptRange('0', '9')) v = v * 10 + scan.digit;
-  if (negative) v = -v;
-  return v >= minimum && v <= maximum;
-}
 
 }  // namespace
 
@@ -327,31 +314,6 @@ void KeySave(const aClEntry& entry) {
   if (entry.node) App().keySave.node->listeners.Call(entry.node);
 }
 
-bool AcceptsSettingText(const aClValue* value, aStrd text) {
-  if (text.length > kMaxSettingText) return false;
-  if (const aClInt* i = dynamic_cast<const aClInt*>(value)) {
-    aStrd t = text.TrimRight();
-    if (t.EqualsNoCase("on") || t.EqualsNoCase("true")) return i->minimum <= 1 && 1 <= i->maximum;
-    if (t.EqualsNoCase("off") || t.EqualsNoCase("false")) return i->minimum <= 0 && 0 <= i->maximum;
-    return IntInRange(t, i->minimum, i->maximum);
-  }
-  if (const aClArray* a = dynamic_cast<const aClArray*>(value)) {
-    // Words as the array reads them: runs of bytes above 32, anything else between them.
-    auto inWord = [&text](int32_t i) { return static_cast<signed char>(text.data[i]) > 32; };
-    int32_t words = 0;
-    for (int32_t i = 0;;) {
-      while (i < text.length && !inWord(i)) i++;
-      if (i >= text.length) break;
-      int32_t start = i;
-      while (i < text.length && inWord(i)) i++;
-      if (!IntInRange(text.Sub(start, i - start), INT32_MIN, INT32_MAX)) return false;
-      words++;
-    }
-    return a->items.length == 0 || words == a->items.length;
-  }
-  return true;
-}
-
 void LoadSettings() {
   if (loaded) return;
   loaded = true;
@@ -400,39 +362,6 @@ aStrd HelpMacro(aStrd keyword) {
   text.Append(keyword);
   text.Append("\",1)");
   return TempCopy(text.View());
-}
-
-aApplication::aApplication()
-    : title(80, 80), helpFile(80, 80), terminateProcs(4), help(SystemHelp), quit(SystemQuit) {}
-
-void aApplication::AddTerminateProc(aTerminateProc proc, void* userData) {
-  terminateProcs.Append({proc, userData});
-}
-
-void aApplication::AddFinalTerminateProc(aTerminateProc proc, void* userData) {
-  aTerminateEntry entry = {proc, userData};
-  terminateProcs.Insert(0, &entry, 1);
-}
-
-void aApplication::RemoveTerminateProc(aTerminateProc proc, void* userData) {
-  for (int32_t i = terminateProcs.Count() - 1; i >= 0; i--) {
-    if (terminateProcs[i].proc != proc || terminateProcs[i].userData != userData) continue;
-    for (int32_t j = i; j + 1 < terminateProcs.Count(); j++)
-      terminateProcs[j] = terminateProcs[j + 1];
-    terminateProcs.length--;
-  }
-}
-
-bool aApplication::Terminate() {
-  for (int32_t i = terminateProcs.Count() - 1; i >= 0; i--)
-    if (!terminateProcs[i].proc(terminateProcs[i].userData)) return false;
-  if (quit) quit();
-  return true;
-}
-
-aApplication& Application() {
-  static aApplication* application = new aApplication;
-  return *application;
 }
 
 int ShowMessageBox(aStrd text, aStrd title, aStrd icon, aStrd buttons) {

@@ -90,18 +90,18 @@ class aClAppImplement : public aAppLang {
 // The load and save walks, through the "KeyLoad" and "KeySave" hooks: every per-user value in the
 // subtree of entry, descending only into registry key nodes, read from or written to
 // HKEY_CURRENT_USER under the path of key nodes from below "RootKey" down; keys are created as
-// needed, also when loading. A value that is missing, not a string, longer than
-// kMaxSettingText or not a valid text for its entry (an integer out of its range or not a
-// number, an array text with the wrong number of items or a word that is not a number) leaves
-// the entry as it is. Registry failures are silent. A walk from a single value handles it in
+// needed, also when loading. A stored text is given to the entry's value, which takes it as it
+// takes any text: an integer out of its range is clamped to it, a number with garbage after it
+// is the number, an array takes the numbers it has and keeps its other items, and a text
+// without a number leaves the value as it is. A stored text that equals the entry's text changes
+// nothing and calls no listener. A value that is missing, not a string or longer
+// than kMaxSettingText (a registry value can be far longer than any setting) leaves the entry
+// as it is. Registry failures are silent. A walk from a single value handles it in
 // its own key (the path of its parent), never at the top of the hive. Values of the second hive
 // (bit 7) are not handled: no entry of this program has one.
 void KeyLoad(const aClEntry& entry);
 void KeySave(const aClEntry& entry);
 const int32_t kMaxSettingText = 4096;
-
-// Whether text is a value the load walk gives to value (see KeyLoad).
-bool AcceptsSettingText(const aClValue* value, aStrd text);
 
 // Loads the whole tree from "RootKey" and starts the entry tree; once per process, later calls do
 // nothing. True once it has run.
@@ -132,64 +132,11 @@ aStrd InformationText(const aVersionInfo& info);
 
 // The help macro for a keyword: AL("keyword",1).
 aStrd HelpMacro(aStrd keyword);
-const uint32_t kHelpCommand = 0x102;
-const uint32_t kHelpFinder = 11;
 
 // The process's application object (created, with its implementation, on first use) and its
 // implementation; AppImplement() is null until App() has run.
 aClApp& App();
 aClAppImplement* AppImplement();
-
-class aWinForm;
-
-// What the windowed application itself keeps for the shell.
-struct aApplication {
-  aString title;
-  aString helpFile;
-  // The first form that got an aForm while none was main; null once it is gone.
-  aWinForm* mainForm = nullptr;
-  // The form that has the focus; the key hook offers keys to its graphic controls.
-  aWinForm* activeForm = nullptr;
-
-  // Procedures asked when the application is to terminate, last registered first; any of them
-  // can refuse by returning false.
-  typedef bool (*aTerminateProc)(void* userData);
-  struct aTerminateEntry {
-    aTerminateProc proc;
-    void* userData;
-  };
-  tArray<aTerminateEntry> terminateProcs;
-  void AddTerminateProc(aTerminateProc proc, void* userData);
-  // Asked after every procedure of AddTerminateProc, whenever those were registered: for one that
-  // acts rather than asks (the settings' save), so that it runs only once all the others agreed
-  // and never for a termination that one of them refuses.
-  void AddFinalTerminateProc(aTerminateProc proc, void* userData);
-  void RemoveTerminateProc(aTerminateProc proc, void* userData);
-  // Runs the procedures; when all agree, ends the message loop (quit). True when it did.
-  bool Terminate();
-
-  // The application's message handler, which the message loop offers each message before it
-  // dispatches it; true when handled. message, wParam and lParam as the system gives them.
-  typedef bool (*aMessageHandler)(void* userData, uint32_t message, uintptr_t wParam,
-                                  intptr_t lParam);
-  aMessageHandler onMessage = nullptr;
-  void* onMessageData = nullptr;
-  bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return onMessage && onMessage(onMessageData, message, wParam, lParam);
-  }
-
-  // The system calls, as slots a test can fill: the help system (help file, command, data) and
-  // the end of the message loop. Platform defaults.
-  void (*help)(aStrd helpFile, uint32_t command, aStrd data);
-  void (*quit)();
-
-  aApplication();
-};
-aApplication& Application();
-
-// The platform's help call and end of the message loop (the defaults of the slots above).
-void SystemHelp(aStrd helpFile, uint32_t command, aStrd data);
-void SystemQuit();
 
 // The executable's full name; platform.
 aStrd ExecutableName();

@@ -1,5 +1,5 @@
-// The application object's system calls natively: the program's name; no version resource, no
-// registry (settings keep their defaults), no help, and no message loop to end.
+// The application object's system calls natively: the program's name; no version resource and
+// no registry (settings keep their defaults).
 #include <unistd.h>
 
 #include "shell/App.h"
@@ -21,6 +21,3 @@ void* RegistryOpenKey(void*, aStrd) { return nullptr; }
 void RegistryCloseKey(void*) {}
 bool RegistryReadText(void*, aStrd, aStringMaker*) { return false; }
 bool RegistryWriteText(void*, aStrd, aStrd) { return false; }
-
-void SystemHelp(aStrd, uint32_t, aStrd) {}
-void SystemQuit() {}

@@ -1,9 +1,8 @@
-// The application object's system calls on Windows: the program's name, its version resource,
-// the registry under the current user, help and the end of the message loop.
+// The application object's system calls on Windows: the program's name, its version resource
+// and the registry under the current user.
 #include <windows.h>
 
 #include "shell/App.h"
-#include "shell/Form.h"
 #include "shell/Messages.h"
 
 aStrd ExecutableName() {
@@ -115,16 +114,3 @@ bool RegistryWriteText(void* key, aStrd name, aStrd text) {
                         reinterpret_cast<const BYTE*>(data.CStr()),
                         static_cast<DWORD>(text.length + 1)) == ERROR_SUCCESS;
 }
-
-void SystemHelp(aStrd helpFile, uint32_t command, aStrd data) {
-  aString file(80, 80);
-  file.Assign(helpFile);
-  aString argument(80, 80);
-  argument.Assign(data);
-  aWinForm* main = Application().mainForm;
-  HWND window = main ? static_cast<HWND>(main->Window()) : nullptr;
-  WinHelpA(window, file.CStr(), command,
-           command == kHelpCommand ? reinterpret_cast<ULONG_PTR>(argument.CStr()) : 0);
-}
-
-void SystemQuit() { PostQuitMessage(0); }

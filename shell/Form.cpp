@@ -1,10 +1,8 @@
-// Forms as models with an optional window, and the form-state helper: placement, texts, scale,
-// font, splitters and keys.
+// The form-state helper: placement rules, texts, scale, font, splitters and keys.
 #include "shell/Form.h"
 
-#include <initializer_list>
-
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Messages.h"
 
 namespace {
@@ -18,52 +16,13 @@ void* previousMessageData;
 const uint32_t kKeyDown = 0x0100;     // WM_KEYDOWN
 const uint32_t kSysKeyDown = 0x0104;  // WM_SYSKEYDOWN
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-int32_t Clamp64(int64_t v) {
-  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
-}
-
-// v * numerator / denominator, rounded to nearest.
-int32_t MulDivRound(int32_t v, int32_t numerator, int32_t denominator) {
-  if (denominator == 0) return v;
-  int64_t p = static_cast<int64_t>(v) * numerator;
-  int64_t half = (denominator < 0 ? -denominator : denominator) / 2;
-  int64_t q = p >= 0 ? (p + half) / denominator : (p - half) / denominator;
-  return Clamp64(q);
-}
-
 bool Horizontal(int32_t side) { return side == kAlignLeft || side == kAlignRight; }
-
-// How far a docked control stands from its side: the order in which controls dock.
-int32_t DockDistance(const aDockControl& d, int32_t side) {
-  switch (side) {
-    case kAlignTop:
-      return d.top;
-    case kAlignBottom:
-      return -d.top;
-    case kAlignLeft:
-      return d.left;
-    case kAlignRight:
-      return -d.left;
-  }
-  return 0;
-}
-
-// The controls of parent docked to side, nearest to it first; ties keep their order.
-void DockedTo(const aWinForm& form, int32_t parent, int32_t side, tArray<int32_t>* out) {
-  for (int32_t i = 0; i < form.docks.Count(); i++) {
-    const aDockControl& d = form.docks[i];
-    if (d.parent != parent || d.align != side) continue;
-    int32_t at = 0;
-    int32_t distance = DockDistance(d, side);
-    while (at < out->Count() && DockDistance(form.docks[(*out)[at]], side) <= distance) at++;
-    out->Insert(at, &i, 1);
-  }
-}
 
 void ShowHandler(void* userData, aWinForm* form);
 void ResizeHandler(void* userData, aWinForm* form);
+void ComponentHandler(void* userData, int32_t index) {
+  static_cast<aForm*>(userData)->AddedComponent(index);
+}
 
 void ApplyTextsHandler(void* userData, void*) { static_cast<aForm*>(userData)->ApplyTexts(); }
 void ApplyScaleHandler(void* userData, void*) { static_cast<aForm*>(userData)->ApplyScale(); }
@@ -116,245 +75,6 @@ int32_t ArrayCount(const aClEntry& e) {
 
 }  // namespace
 
-// --- fonts -----------------------------------------------------------------------------------
-
-bool ParseFontText(aStrd text, const aFormFont& base, aFormFont* out) {
-  aFormFont f = base;
-  f.size = 8;
-  f.charset = 1;
-  f.bold = false;
-  f.italic = false;
-  *out = f;
-  aScanString scan(text);
-  if (scan.Peek() == '"') {
-    // The closing quote must be there: a face cut short is no face at all.
-    bool closed = false;
-    for (int32_t i = 1; i < text.length; i++) {
-      if (text.data[i] != '"') continue;
-      if (i + 1 < text.length && text.data[i + 1] == '"') {
-        i++;
-        continue;
-      }
-      closed = true;
-      break;
-    }
-    if (!closed) return false;
-    aStrd face = scan.ReadQuoted(aStrd());
-    if (!face.IsEmpty()) f.face.Assign(face);
-  }
-  if (scan.AcceptChar(',')) {
-    scan.SkipSpaces();
-    f.size = Clamp(scan.ReadInt(8), 4, 100);
-    scan.SkipSpaces();
-    if (scan.AcceptChar(',')) {
-      scan.SkipSpaces();
-      bool style = true;
-      if (scan.AcceptKeyword("ch")) {
-        f.charset = Clamp(scan.ReadInt(1), 0, 255);
-        scan.SkipSpaces();
-        style = scan.AcceptChar(',');
-      }
-      while (style) {
-        scan.SkipSpaces();
-        if (scan.AcceptKeyword("bold")) {
-          f.bold = true;
-        } else if (scan.AcceptKeyword("italic")) {
-          f.italic = true;
-        } else {
-          break;
-        }
-      }
-    }
-  }
-  *out = f;
-  return true;
-}
-
-// --- the form --------------------------------------------------------------------------------
-
-aWinForm::aWinForm(aStrd name_, aStrd caption_, const aFormRect& rect_, int32_t border_)
-    : name(40, 40),
-      caption(40, 40),
-      rect(rect_),
-      border(border_),
-      components(8),
-      docks(8),
-      kept(8) {
-  name.Assign(name_);
-  caption.Assign(caption_);
-}
-
-aWinForm::aWinForm(aStrd name_, aStrd caption_, const aFormDesign& design)
-    : aWinForm(name_, caption_, design.rect, design.border) {
-  minimizeButton = design.minimizeButton;
-  maximizeButton = design.maximizeButton;
-  font = design.font;
-}
-
-aWinForm::~aWinForm() {
-  // The derived form is gone by now: the messages that destroying the window sends must not
-  // reach its handlers.
-  onWindowMessage = nullptr;
-  onShow = nullptr;
-  onResize = nullptr;
-  if (window || fontHandle) FormWindowDestroy(window, fontHandle);
-  for (int32_t i = 0; i < kept.Count(); i++) delete[] kept[i];
-}
-
-aStrd aWinForm::Keep(aStrd text) {
-  char* copy = text.NewCString();
-  if (!copy) return aStrd();
-  kept.Append(copy);
-  return aStrd(copy, text.length);
-}
-
-bool aWinForm::CreateFormWindow(int32_t kind) {
-  if (!window && kind != kFormNoWindow) {
-    windowKind = kind;
-    window = FormWindowCreate(*this, kind);
-  }
-  if (window) fontHandle = FormWindowSetFont(window, font, fontHandle);
-  return window != nullptr;
-}
-
-int32_t aWinForm::AddComponent(const aFormComponent& component) {
-  aFormComponent c = component;
-  c.name = Keep(component.name);
-  c.text = Keep(component.text);
-  c.hint = Keep(component.hint);
-  int32_t index = components.Append(c);
-  if (index >= 0 && formState) formState->AddedComponent(index);
-  return index;
-}
-
-int32_t aWinForm::AddDock(const aDockControl& dock) {
-  aDockControl d = dock;
-  d.name = Keep(dock.name);
-  return docks.Append(d);
-}
-
-int32_t aWinForm::ClientWidth(int32_t parent) const {
-  if (parent >= 0 && parent < docks.Count()) return docks[parent].width;
-  return rect.Width() - 2 * clientInset;
-}
-
-int32_t aWinForm::ClientHeight(int32_t parent) const {
-  if (parent >= 0 && parent < docks.Count()) return docks[parent].height;
-  return rect.Height() - 2 * clientInset;
-}
-
-void aWinForm::Realign(int32_t parent) {
-  if (alignSuspended > 0) return;
-  int32_t left = 0, top = 0, right = ClientWidth(parent), bottom = ClientHeight(parent);
-  for (int32_t side : {kAlignTop, kAlignBottom, kAlignLeft, kAlignRight}) {
-    tArray<int32_t> order;
-    DockedTo(*this, parent, side, &order);
-    for (int32_t k = 0; k < order.Count(); k++) {
-      aDockControl& d = docks[order[k]];
-      switch (side) {
-        case kAlignTop:
-          d.left = left, d.top = top, d.width = right - left;
-          top += d.height;
-          break;
-        case kAlignBottom:
-          d.left = left, d.top = bottom - d.height, d.width = right - left;
-          bottom -= d.height;
-          break;
-        case kAlignLeft:
-          d.left = left, d.top = top, d.height = bottom - top;
-          left += d.width;
-          break;
-        case kAlignRight:
-          d.left = right - d.width, d.top = top, d.height = bottom - top;
-          right -= d.width;
-          break;
-      }
-    }
-  }
-  for (int32_t i = 0; i < docks.Count(); i++) {
-    aDockControl& d = docks[i];
-    if (d.parent != parent || d.align != kAlignClient) continue;
-    d.left = left, d.top = top, d.width = right - left, d.height = bottom - top;
-  }
-  // Docked parents inside this one place their own controls again.
-  for (int32_t i = 0; i < docks.Count(); i++)
-    if (docks[i].parent == parent && docks[i].align != kAlignNone) Realign(i);
-}
-
-void aWinForm::ResumeAlign(int32_t parent) {
-  if (alignSuspended > 0) alignSuspended--;
-  Realign(parent);
-}
-
-void aWinForm::Show() {
-  if (visible) return;
-  visible = true;
-  if (onShow) onShow(onShowData, this);
-  if (TopLevel()) FormWindowShow(window, true);
-}
-
-void aWinForm::Hide() {
-  visible = false;
-  if (TopLevel()) FormWindowShow(window, false);
-}
-
-void aWinForm::SetCaption(aStrd text) {
-  caption.Assign(text);
-  if (window) FormWindowSetText(window, caption.View());
-}
-
-aFormRect aWinForm::NormalRect() const {
-  aFormRect r = rect;
-  int32_t state;
-  if (TopLevel()) FormWindowGetPlacement(window, &r, &state);
-  return r;
-}
-
-void aWinForm::SetNormalRect(const aFormRect& r) {
-  rect = r;
-  if (TopLevel()) FormWindowSetPlacement(window, rect, windowState, visible);
-  Realign(-1);
-}
-
-int32_t aWinForm::WindowState() const {
-  aFormRect r;
-  int32_t state = windowState;
-  if (TopLevel()) FormWindowGetPlacement(window, &r, &state);
-  return state;
-}
-
-void aWinForm::SetWindowState(int32_t state) {
-  windowState = state;
-  if (TopLevel()) FormWindowSetPlacement(window, rect, windowState, visible);
-}
-
-void aWinForm::SetFont(const aFormFont& f) {
-  font = f;
-  if (window) fontHandle = FormWindowSetFont(window, font, fontHandle);
-}
-
-void aWinForm::ScaleBy(int32_t numerator, int32_t denominator) {
-  if (numerator <= 0 || denominator <= 0 || numerator == denominator) return;
-  rect.right = rect.left + MulDivRound(rect.Width(), numerator, denominator);
-  rect.bottom = rect.top + MulDivRound(rect.Height(), numerator, denominator);
-  for (int32_t i = 0; i < docks.Count(); i++) {
-    aDockControl& d = docks[i];
-    d.left = MulDivRound(d.left, numerator, denominator);
-    d.top = MulDivRound(d.top, numerator, denominator);
-    d.width = MulDivRound(d.width, numerator, denominator);
-    d.height = MulDivRound(d.height, numerator, denominator);
-  }
-  if (TopLevel()) FormWindowSetPlacement(window, rect, windowState, visible);
-  if (window) FormWindowScaleChildren(window, numerator, denominator);
-  Realign(-1);
-}
-
-void aWinForm::WindowChanged() {
-  if (TopLevel()) FormWindowGetPlacement(window, &rect, &windowState);
-  Realign(-1);
-  if (onResize) onResize(onResizeData, this);
-}
-
 // --- placement rules -------------------------------------------------------------------------
 
 aPlacement RestorePlacement(const int32_t p[6], const aWinForm& form, int32_t screenWidth,
@@ -390,7 +110,8 @@ aPlacement RestorePlacement(const int32_t p[6], const aWinForm& form, int32_t sc
     bottom += shift;
   }
   aPlacement placement;
-  placement.rect = {Clamp64(left), Clamp64(top), Clamp64(right), Clamp64(bottom)};
+  placement.rect = {SaturateInt32(left), SaturateInt32(top), SaturateInt32(right),
+                    SaturateInt32(bottom)};
   int32_t state = p[4];
   // A state the form has no button for, or no state at all, is shown normal.
   if ((state == kWindowStateMinimized && !form.minimizeButton) ||
@@ -404,7 +125,7 @@ aPlacement RestorePlacement(const int32_t p[6], const aWinForm& form, int32_t sc
 int32_t SplitterPercent(int32_t size, int32_t client) {
   if (client <= 0) client = 1;
   int64_t s = size < client ? size : client;
-  return Clamp64((s * 100 + client / 2) / client);
+  return SaturateInt32((s * 100 + client / 2) / client);
 }
 
 // --- the form-state helper -------------------------------------------------------------------
@@ -427,6 +148,8 @@ aForm::aForm(aWinForm& form_)
   form.onShowData = this;
   form.onResize = ResizeHandler;
   form.onResizeData = this;
+  form.onComponentAdded = ComponentHandler;
+  form.onComponentAddedData = this;
   if (!fontTemplate) fontTemplate = new aFormFont(form.font);
   aApplication& application = Application();
   if (!application.mainForm) application.mainForm = &form;
@@ -467,6 +190,8 @@ aForm::~aForm() {
     form.onResize = previousOnResize;
     form.onResizeData = previousOnResizeData;
   }
+  if (form.onComponentAdded == ComponentHandler && form.onComponentAddedData == this)
+    form.onComponentAdded = nullptr;
   if (form.formState == this) form.formState = nullptr;
   aApplication& application = Application();
   if (application.mainForm == &form) application.mainForm = nullptr;
@@ -595,7 +320,7 @@ void aForm::MoveDocked(int32_t parent, int32_t side) {
   }
   if (current == kAlignNone || current == side) return;
   tArray<int32_t> order;
-  DockedTo(form, parent, current, &order);
+  form.DockedTo(parent, current, &order);
   bool wasAcross = Horizontal(current);
   int32_t splitterThickness = 0;
   for (int32_t k = 0; k < order.Count(); k++) {

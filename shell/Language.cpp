@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/File.h"
-#include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Messages.h"
 
 namespace {
@@ -41,8 +41,6 @@ aAppLang::~aAppLang() { FreeTranslations(); }
 
 aTransTable& aAppLang::Table() { return table ? *table : TransTable(); }
 
-const aPathInfo& aAppLang::Program() { return program ? *program : App().pathParts; }
-
 void aAppLang::FreeTranslations() {
   // The translations point into the file texts: clear them before the texts go.
   if (table || TransTableExists()) Table().ClearTranslations();
@@ -51,7 +49,7 @@ void aAppLang::FreeTranslations() {
 }
 
 void aAppLang::LoadTranslationFile(aStrd name) {
-  const aPathInfo& p = Program();
+  const aPathInfo& p = *program;
   aString path(256, 80);
   path.Append(p.path.Sub(0, p.drive.length + p.directory.length));
   path.Append(name);
@@ -145,7 +143,7 @@ void aAppLang::Parse(const char* text, int32_t length) {
 
 void aAppLang::SelectLanguage(aStrd value) {
   FreeTranslations();
-  const aPathInfo& p = Program();
+  const aPathInfo& p = *program;
   aStrd withoutExtension = p.path.Sub(0, p.drive.length + p.directory.length + p.fileName.length);
   aString& helpFile = Application().helpFile;
   if (!value.IsEmpty() && value.data[0] != '-') {

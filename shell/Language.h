@@ -13,8 +13,9 @@ class aTransTable;
 // The language object owns the loaded file texts, which the table's translations point into.
 class aAppLang {
  public:
-  // Null arguments stand for the process's message table and the program's path (App()).
-  explicit aAppLang(aTransTable* table = nullptr, const aPathInfo* program = nullptr);
+  // table: null for the process's message table. program: the program's path parts, which
+  // name the files; never null, and kept by the caller for the object's life.
+  aAppLang(aTransTable* table, const aPathInfo* program);
   ~aAppLang();
 
   // Reads program folder + name + ".lng" and applies it; a missing file is reported.
@@ -40,7 +41,6 @@ class aAppLang {
   aAppLang(const aAppLang&) = delete;
   aAppLang& operator=(const aAppLang&) = delete;
   aTransTable& Table();
-  const aPathInfo& Program();
   void Parse(const char* text, int32_t length);
 
   aTransTable* table;

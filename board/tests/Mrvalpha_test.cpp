@@ -281,6 +281,27 @@ TEST_F(AlphaLut, AFifoWithoutRoomGetsNothingAndTheOperatorSeesTheBytes) {
   EXPECT_EQ(1, state);
 }
 
+// The message box runs the message loop, where the board may be closed: the transition whose fade
+// spoke then leaves the keyer off.
+TEST_F(AlphaLut, ADetachInsideAFadesMessageLeavesTheKeyerOff) {
+  MirvaneInterface binding;
+  for (int ms : {0, 200}) {
+    SCOPED_TRACE(ms);
+    MirvaneAlphaLut lut;
+    ASSERT_TRUE(lut.Attach(Board()));
+    sim.Configure("fifo.capacity = 16\n");
+    answers.shown.clear();
+    answers.OnShow([](void* data) { static_cast<MirvaneAlphaLut*>(data)->Detach(); }, &lut);
+    sim.ClearJournal();
+    lut.FadeOpaqueToClear(ms);
+    EXPECT_THAT(answers.shown, ElementsAre(Shown{"512", "no mem", "", ""}));
+    EXPECT_FALSE(lut.Attached);
+    EXPECT_THAT(mrvsim::Calls(sim.Journal(), "drv", "vdc_key_mode_set"),
+                ElementsAre("vdc_key_mode_set 0"));
+    sim.Configure("");
+  }
+}
+
 TEST_F(AlphaLut, AFifoThatNeverRunsIsToldAndKeepsItsTables) {
   MirvaneAlphaLut lut;
   ASSERT_TRUE(lut.Attach(Board()));

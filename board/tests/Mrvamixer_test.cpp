@@ -109,7 +109,7 @@ TEST(AudioMixer, EveryFailedStepClosesAgainAndTellsTheOperatorOnce) {
   }
 }
 
-TEST(AudioMixer, LinesAreFoundByTypeAndALaterDuplicateWins) {
+TEST(AudioMixer, LinesAreFoundByTypeAndALaterDuplicateWithAMuteControlWins) {
   struct {
     const char* name;
     std::vector<ScriptedMixer::Source> sources;
@@ -126,11 +126,21 @@ TEST(AudioMixer, LinesAreFoundByTypeAndALaterDuplicateWins) {
         {MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, 106, 1}},
        {10, -1, 16, -1, -1},
        {"open 2", "set 10 0", "get 16"}},
-      {"a later duplicate without controls leaves none",
+      {"a second microphone without controls keeps the first one's, which is muted",
        {{MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 104, 1},
         {MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 107, 0}},
-       {10, -1, -1, -1, -1},
-       {"open 2", "set 10 0"}},
+       {10, -1, -1, -1, 14},
+       {"open 2", "set 14 1", "set 10 0"}},
+      {"a second microphone whose mute control is not found keeps the first one's",
+       {{MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 104, 1},
+        {MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 108, 2}},
+       {10, -1, -1, -1, 14},
+       {"open 2", "set 14 1", "set 10 0"}},
+      {"a second microphone with a mute control replaces the first",
+       {{MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 104, 1},
+        {MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 107, 1}},
+       {10, -1, -1, -1, 17},
+       {"open 2", "set 17 1", "set 10 0"}},
       {"a line whose mute control is not found has none",
        {{MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC, 108, 3}},
        {10, -1, -1, -1, -1},

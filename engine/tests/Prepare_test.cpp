@@ -2,6 +2,9 @@
 // worker thread and on alternating timelines, every failure with its text, and the worker's end.
 #include "engine/tests/EngineTest.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace enginetest {
 namespace {
 
@@ -155,6 +158,28 @@ TEST_F(PrepareTest, EachFailedBuildIsErrorWithTheTextOfItsCause) {
       EXPECT_TRUE(taken.count(name) ||
                   (name.compare(0, 4, "clip") != 0 && name.compare(0, 5, "movie") != 0))
           << name;
+  }
+}
+
+// The Play Server reads a movie's size from its header, where a size of 2^32 - 1 is -1 to it.
+TEST_F(PrepareTest, ANegativeSizeFailsAsAnItemThatCannotBeOpened) {
+  Open();
+  std::ifstream in(Media("clip-720x576.avi"), std::ios::binary);
+  std::string avi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t header = avi.find("avih");
+  ASSERT_NE(header, std::string::npos);
+  const struct {
+    const char* name;
+    size_t at;  // in the main header: its width, or its height
+  } cases[] = {{"a negative width", header + 8 + 32}, {"a negative height", header + 8 + 36}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string patched = avi;
+    patched.replace(c.at, 4, "\xff\xff\xff\xff");
+    sim.ClearJournal();
+    EXPECT_EQ(Build(folder.Write("negative.avi", patched)), kPrepareError);
+    EXPECT_EQ(ErrorString(), "Cannot load");
+    EXPECT_THAT(PsCalls({"ClipAddMovie"}), IsEmpty());
   }
 }
 

@@ -216,6 +216,28 @@ TEST_F(ServPrepareTest, ACloseServerInsideTheCuesMessageChangesNothing) {
   EXPECT_EQ(Play(), kPlayNone);
 }
 
+// Below the engine's guard the switcher itself can be closed inside the fade's message: the
+// transition that showed it then neither turns the keyer on nor moves the closed switcher on.
+TEST_F(ServPrepareTest, ASwitcherClosedInsideTheCuesMessageLeavesTheKeyerOff) {
+  Open("board.vdc_mixer_blender_get = 0\nfifo.capacity = 16\nclock.scale = 0");
+  ASSERT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
+  answers.shown.clear();
+  Nested nested = {engine.get(), [](MrvServPrepare* e) { e->aMirvanePrepare::Close(); }};
+  answers.OnShow(RunNested, &nested);
+  sim.ClearJournal();
+  engine->Cue(0);
+  ASSERT_THAT(answers.shown, ::testing::Not(IsEmpty()));
+  EXPECT_EQ(answers.shown[0].title, "no mem");
+  EXPECT_FALSE(engine->Opened);
+  EXPECT_EQ(engine->RoutingState, 0);
+  EXPECT_EQ(engine->TimelineState, kTimelineNone);
+  std::vector<std::string> keyer = CallsOf(sim.Journal(), "drv", {"vdc_key_mode_set"});
+  ASSERT_THAT(keyer, ::testing::Not(IsEmpty()));
+  EXPECT_EQ(keyer.back(), "vdc_key_mode_set 0");
+  EXPECT_THAT(Undestroyed(sim.Journal()), IsEmpty());
+  answers.shown.clear();
+}
+
 TEST_F(ServPrepareTest, GetErrorStringWhileClosedGivesTheFailedOpeningsText) {
   Start("fail.CreateAVTimeline = 0x80004005");
   engine->InitServer(32);

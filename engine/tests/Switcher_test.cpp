@@ -95,6 +95,8 @@ const PlacementCase kPlacements[] = {
     {"wider by 51 gives -25, made even to -26", 771, 576, -26, 0},
     {"taller by 53 gives -26", 720, 629, 0, -26},
     {"odd positive offsets lose their low bit", 350, 286, 184, 144},
+    {"the largest size does not overflow", INT32_MAX, INT32_MAX, -1073741464, -1073741536},
+    {"the most negative size does not overflow", INT32_MIN, INT32_MIN, 1073742184, 1073742112},
 };
 
 TEST_F(SwitcherTest, TheCuePlacesThePictureCentredOnEvenOffsets) {

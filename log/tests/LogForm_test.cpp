@@ -234,7 +234,7 @@ TEST_F(LogFormTest, AFailedSaveKeepsThePendingTextAndSaysSoOnce) {
 
 #ifndef _WIN32
 // A file that opens but takes only part of the bytes (here: the size limit of the process): the
-// pending text stays whole, so what the file did not take is written by a later save.
+// pending text keeps what the file did not take, which a later save writes, each byte once.
 TEST_F(LogFormTest, AWriteThatFailsAfterTheOpenKeepsThePendingText) {
   std::string lines;
   for (int i = 0; i < 100; ++i) lines += "\nMixer: line " + std::to_string(i) + " of the run";
@@ -254,10 +254,10 @@ TEST_F(LogFormTest, AWriteThatFailsAfterTheOpenKeepsThePendingText) {
   EXPECT_FALSE(saved1);
   EXPECT_FALSE(saved2);
   std::string failure = "\nFailed to save log: " + logFile;
-  EXPECT_EQ(lines + failure, Pending()) << "kept whole, the failure told once";
+  EXPECT_EQ(lines.substr(1000) + failure, Pending()) << "the rest kept, the failure told once";
   EXPECT_EQ(1000u, ReadAll(logFile).size());
   EXPECT_TRUE(form->SaveLog());
-  EXPECT_EQ(lines.substr(0, 1000) + lines + failure, ReadAll(logFile));
+  EXPECT_EQ(lines + failure, ReadAll(logFile));
 }
 #endif
 
@@ -267,7 +267,7 @@ TEST_F(LogFormTest, AMegabyteLineIsLoggedAndSaved) {
   big[2000] = '\xC8';
   LogWrite(1, aStrd(big.data(), static_cast<int32_t>(big.size())), "\n");
   EXPECT_EQ(big + "\n", Pending());
-  EXPECT_EQ(aLogMemo::kLineBytes, form->memo.Line(0).length);
+  EXPECT_EQ(aLogMemo::kMaxBytes - 1, form->memo.Line(0).length);
   EXPECT_TRUE(form->SaveLog());
   EXPECT_EQ(AsWritten(big + "\n"), ReadAll(logFile));
 }

@@ -60,15 +60,17 @@ TEST(aLogMemo, KeepsItsBoundsOldestLinesFirst) {
   EXPECT_EQ("line " + std::to_string(total - 1), Str(memo.Line(n - 2)));
   EXPECT_EQ("line " + std::to_string(total - n + 1), Str(memo.Line(0)));
 
-  // Long lines: the byte bound holds too, and one line shows at most kLineBytes bytes.
+  // Long lines: the byte bound holds too, and a line within it shows whole.
   std::string big(100000, 'x');
   for (int32_t i = 0; i < 200; ++i) memo.Append(V(big + "\n"));
-  EXPECT_LE(memo.Text().length, aLogMemo::kMaxBytes + aLogMemo::kLineBytes + 1);
-  EXPECT_EQ(aLogMemo::kLineBytes, memo.Line(memo.LineCount() - 2).length);
-  // A megabyte without a line end fills the open line up to its bound and no further.
+  EXPECT_LE(memo.Text().length, aLogMemo::kMaxBytes);
+  EXPECT_EQ(big, Str(memo.Line(memo.LineCount() - 2)));
+  // Two megabytes without a line end fill the open line up to the bound and no further.
+  memo.Append(V(std::string(1 << 20, 'y')));
   memo.Append(V(std::string(1 << 20, 'y')));
   memo.Append(V("z"));
-  EXPECT_EQ(std::string(aLogMemo::kLineBytes, 'y'), Str(memo.Line(memo.LineCount() - 1)));
+  EXPECT_EQ(std::string(aLogMemo::kMaxBytes - 1, 'y'), Str(memo.Line(memo.LineCount() - 1)));
+  EXPECT_EQ(1, memo.LineCount());
 }
 
 // A copy of the memo's text that follows only the changes, as the window does.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/File.h"
+#include "shell/Application.h"
 #include "shell/Messages.h"
 #include "shell/tests/SettingsTest.h"
 #include "testing/ScriptedAnswerer.h"
@@ -114,55 +115,6 @@ TEST(App, TheProgramsLanguageTranslatesWhatItsUnitsShow) {
   EXPECT_EQ(0u, answerer.shown[0].text.find("Datei kann nicht gelesen werden\n" + missing + "\n"));
   EXPECT_EQ("File error", answerer.shown[1].title);
   EXPECT_EQ(0u, answerer.shown[1].text.find("Cannot open file for read\n" + missing + "\n"));
-}
-
-TEST(App, TheLoadWalkTakesOnlyTextsThatFitTheirEntry) {
-  aClInt scale(100, 80, 200);
-  aClInt any;
-  aClArray position(1, 2, 3, 4, 5, 6);
-  aClArray open;
-  aClString text;
-  std::string longest(kMaxSettingText, '7'), tooLong(kMaxSettingText + 1, 'x');
-  struct {
-    const char* name;
-    const aClValue* value;
-    std::string text;
-    bool taken;
-  } cases[] = {
-      {"a scale within its range", &scale, "125", true},
-      {"a scale at its ends", &scale, "80", true},
-      {"a scale at its other end", &scale, "200", true},
-      {"a scale with blanks after it", &scale, "150  ", true},
-      {"a scale of 0", &scale, "0", false},
-      {"a scale of 79", &scale, "79", false},
-      {"a scale of 201", &scale, "201", false},
-      {"a scale of abc", &scale, "abc", false},
-      {"an empty scale", &scale, "", false},
-      {"a scale with a blank before it", &scale, " 150", false},
-      {"a scale with garbage after it", &scale, "150x", false},
-      {"a scale of on, which is 1", &scale, "on", false},
-      {"an integer of on", &any, "ON", true},
-      {"an integer of false", &any, "false", true},
-      {"the most negative integer", &any, "-2147483648", true},
-      {"one past the largest integer", &any, "2147483648", false},
-      {"a minus alone", &any, "-", false},
-      {"six numbers for six items", &position, "10 20 -30 40 0 1", true},
-      {"six numbers between tabs and blanks", &position, "\t10  20\t30 40 0 1 ", true},
-      {"three numbers for six items", &position, "1 2 3", false},
-      {"seven numbers for six items", &position, "1 2 3 4 5 6 7", false},
-      {"six words that are no numbers", &position, "a b c d e f", false},
-      {"a number with garbage", &position, "1 2 3 4x 5 6", false},
-      {"a number beyond the range", &position, "99999999999 2 3 4 5 6", false},
-      {"no numbers for six items", &position, "", false},
-      {"any count for an empty array", &open, "4 5", true},
-      {"any text for a string", &text, "\"Arial,10", true},
-      {"a text of the longest length", &text, longest, true},
-      {"a text too long", &text, tooLong, false},
-  };
-  for (auto& c : cases) {
-    aStrd view(c.text.data(), static_cast<int32_t>(c.text.size()));
-    EXPECT_EQ(c.taken, AcceptsSettingText(c.value, view)) << c.name;
-  }
 }
 
 TEST(App, FileVersionsSplitAtTheirThirdDot) {

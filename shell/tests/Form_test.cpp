@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Messages.h"
 #include "shell/tests/SettingsTest.h"
 #include "testing/ScriptedAnswerer.h"
@@ -257,17 +259,29 @@ TEST_F(FormState, AFormsKeyLandsUnderTheProgramKeyWithItsDesignPlacement) {
   ASSERT_EQ(key, state.position.node->parent);
   EXPECT_TRUE(state.position.node->flags.Test(kNodePerUser));
   EXPECT_EQ("11 12 311 212 0 0", Str(state.position.Text()));
-  // The first form's design font is the template (ctest runs each test in a process of its own;
-  // in a run of all tests together an earlier form was first).
-  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
-    EXPECT_EQ("Design Face", Str(aForm::FontTemplate().face.View()));
-    EXPECT_EQ(10, aForm::FontTemplate().size);
-  }
   EXPECT_TRUE(form.font.Equals(aForm::FontTemplate()));
   // A setting of the form's own hangs under its key and is stored per user.
   aClEntry folder = state.AddSetting("Folder", "C:\\logs\\");
   EXPECT_EQ(key, folder.node->parent);
   EXPECT_TRUE(folder.node->flags.Test(kNodePerUser));
+}
+
+// The template is the font of the process's first form: a process of its own shows it, whatever
+// forms ran before in this one.
+TEST_F(FormState, TheFirstFormsDesignFontIsTheTemplate) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        aFormDesign design(Rect(11, 12, 311, 212));
+        design.font.face.Assign("Design Face");
+        design.font.size = 10;
+        aWinForm form("TemplateForm", "", design);
+        aForm state(form);
+        const aFormFont& font = aForm::FontTemplate();
+        bool designed = font.face.View().Equals("Design Face") && font.size == 10;
+        std::exit(designed && form.font.Equals(font) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FormState, TheCaptionHookSetsTheMainFormsCaption) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shell/Application.h"
 #include "shell/Messages.h"
 #include "testing/ScriptedAnswerer.h"
 #include "testing/TempDir.h"

@@ -190,16 +190,4 @@ TEST(MessageBox, AMessageNobodyAnswersFailsTheTestInsteadOfReachingARealBox) {
                           "\"Stray\", icon \"!\", buttons \"\"}");
 }
 
-TEST(MessageBox, AboutAndDebugHooksShowTheirMessages) {
-  ScriptedAnswerer answerer;
-  aClApp& app = App();
-  CallHook(app.callAbout.node, aStrd());
-  CallHook(app.callDWait.node, "state 3");
-  ASSERT_EQ(2u, answerer.shown.size());
-  std::string about = Str(MessageText(app.descriptionId)) + "\n" + Str(app.version) + " " +
-                      Str(app.build) + "\n" + Str(MessageText(app.informationId));
-  EXPECT_EQ((Shown{about, "About", "@", ""}), answerer.shown[0]);
-  EXPECT_EQ((Shown{"state 3", "Debug", "", ""}), answerer.shown[1]);
-}
-
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/Entries.h"
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Form.h"
 #include "shell/tests/SettingsTest.h"
 #include "testing/ScriptedAnswerer.h"
@@ -158,34 +159,44 @@ TEST_F(Registry, ALoadRestoresTheValuesAndCreatesMissingKeys) {
   EXPECT_EQ("150", Str(App().scale.Text()));  // a missing value leaves the entry as it is
 }
 
-TEST_F(Registry, BadValuesKeepWhatTheEntriesHoldAndLoseNothingStored) {
+TEST_F(Registry, StoredValuesAreTakenAsTheirEntriesTakeAnyTextAndNothingElseIsLost) {
   std::string tooLong(5000, '1');
   struct {
     const char* name;
     const char* value;
     DWORD type;
     std::string bytes;
+    const char* taken;  // the entry's text after the load
   } cases[] = {
-      {"a Scale of 0", "Scale", REG_SZ, std::string("0", 2)},
-      {"a Scale of 79", "Scale", REG_SZ, std::string("79", 3)},
-      {"a Scale of 201", "Scale", REG_SZ, std::string("201", 4)},
-      {"a Scale of abc", "Scale", REG_SZ, std::string("abc", 4)},
-      {"an empty Scale", "Scale", REG_SZ, std::string("", 1)},
-      {"a Scale with garbage after the number", "Scale", REG_SZ, std::string("120x", 5)},
-      {"a Scale cut by a NUL before its garbage", "Scale", REG_SZ,
+      {"a Scale above its range is its top", "Scale", REG_SZ, std::string("300", 4), "200"},
+      {"a Scale below its range is its bottom", "Scale", REG_SZ, std::string("50", 3), "80"},
+      {"a Scale of 0 is the bottom", "Scale", REG_SZ, std::string("0", 2), "80"},
+      {"a Scale of on is 1, so the bottom", "Scale", REG_SZ, std::string("on", 3), "80"},
+      {"a Scale with garbage after the number is the number", "Scale", REG_SZ,
+       std::string("120x", 5), "120"},
+      {"a Scale cut by a NUL is what stands before it", "Scale", REG_SZ,
        std::string("12\0"
                    "0",
-                   5)},
-      {"a Scale of more digits than any number", "Scale", REG_SZ, "99999999999999999999"},
-      {"a Scale that is a number, not a string", "Scale", REG_DWORD, std::string("\x78\0\0\0", 4)},
-      {"a Scale far too long", "Scale", REG_SZ, tooLong + std::string(1, '\0')},
-      {"a Font that is binary", "Font", REG_BINARY, std::string("\xff\x00\x01\"", 4)},
-      {"a Font far too long", "Font", REG_SZ, "\"" + tooLong + "\"" + std::string(1, '\0')},
-      {"a Language of several strings", "Language", REG_MULTI_SZ,
-       std::string("German\0Russian\0\0", 16)},
-      {"a Language to be expanded", "Language", REG_EXPAND_SZ, std::string("%TEMP%", 7)},
+                   5),
+       "80"},
+      {"a Scale of more digits than any number is the top", "Scale", REG_SZ, "99999999999999999999",
+       "200"},
+      {"a Scale without a number is kept", "Scale", REG_SZ, std::string("abc", 4), "150"},
+      {"an empty Scale is kept", "Scale", REG_SZ, std::string("", 1), "150"},
+      {"a Scale that is a number, not a string, is kept", "Scale", REG_DWORD,
+       std::string("\x78\0\0\0", 4), "150"},
+      {"a Scale far too long is kept", "Scale", REG_SZ, tooLong + std::string(1, '\0'), "150"},
+      {"a Font that is binary is kept", "Font", REG_BINARY, std::string("\xff\x00\x01\"", 4),
+       "\"Tahoma\",9"},
+      {"a Font far too long is kept", "Font", REG_SZ, "\"" + tooLong + "\"" + std::string(1, '\0'),
+       "\"Tahoma\",9"},
+      {"a Language of several strings is kept", "Language", REG_MULTI_SZ,
+       std::string("German\0Russian\0\0", 16), "-- Default --"},
+      {"a Language to be expanded is kept", "Language", REG_EXPAND_SZ, std::string("%TEMP%", 7),
+       "-- Default --"},
   };
   aClApp& app = App();
+  aClEntry entries[] = {app.scale, app.font, app.language};
   for (auto& c : cases) {
     CallHook(app.scale.node, "150");
     CallHook(app.font.node, "\"Tahoma\",9");
@@ -195,32 +206,74 @@ TEST_F(Registry, BadValuesKeepWhatTheEntriesHoldAndLoseNothingStored) {
     // A good value beside the bad one is still taken.
     if (std::string(c.value) != "Font") WriteText("", "Font", "\"Arial\",11");
     KeyLoad(app.programKey);
-    EXPECT_EQ("150", Str(app.scale.Text())) << c.name;
-    EXPECT_EQ(std::string(c.value) == "Font" ? "\"Tahoma\",9" : "\"Arial\",11",
-              Str(app.font.Text()))
-        << c.name;
+    for (const aClEntry& e : entries) {
+      std::string name = Str(e.node->key.text);
+      if (name == c.value)
+        EXPECT_EQ(c.taken, Str(e.Text())) << c.name;
+      else if (name == "Font")
+        EXPECT_EQ("\"Arial\",11", Str(e.Text())) << c.name;
+    }
     EXPECT_EQ("-- Default --", Str(app.language.Text())) << c.name;
     KeySave(app.programKey);
     EXPECT_EQ("kept", Read("", "Unrelated").Text()) << c.name;
-    EXPECT_EQ("150", Read("", "Scale").Text()) << c.name;
+    EXPECT_EQ(std::string(c.value) == "Scale" ? c.taken : "150", Read("", "Scale").Text())
+        << c.name;
   }
 }
 
-TEST_F(Registry, ABadPositionKeepsTheDesignPlacement) {
-  const char* bad[] = {
-      "1 2 3", "a b c d e f", "10 20 30 40 0 1 7", "99999999999 0 100 100 0 1", "10 20 30 4x 0 1",
-      ""};
-  for (const char* text : bad) {
+TEST_F(Registry, AStoredArrayAssignsTheNumbersItHas) {
+  struct {
+    const char* name;
+    const char* stored;
+    const char* position;  // "Position" after the load
+    const char* rect;      // the form's rectangle
+  } cases[] = {
+      {"two numbers move the form and keep its design size", "50 60", "50 60 330 240 0 0",
+       "50 60 330 240"},
+      {"a number with garbage is the number", "10 20 30 4x 0 1", "10 20 30 4 0 1", "10 20 30 40"},
+      {"a seventh number is kept beside the six", "10 20 30 40 0 1 7", "10 20 30 40 0 1 7",
+       "10 20 30 40"},
+      {"words that are no numbers keep the design", "a b c d e f", "30 40 330 240 0 0",
+       "30 40 330 240"},
+      {"an empty text keeps the design", "", "30 40 330 240 0 0", "30 40 330 240"},
+  };
+  int32_t n = 0;
+  for (auto& c : cases) {
+    // A form's entries outlive it with their values: each case has a form of its own.
+    std::string key = "RegArrayForm" + std::to_string(n++);
     mrvtest::RemoveProgramKey();
-    WriteText("RegBadForm", "Position", text);
-    WriteText("RegBadForm", "Other", "kept");
-    aWinForm form("RegBadForm", "", Rect(30, 40, 330, 240));
+    WriteText(key, "Position", c.stored);
+    WriteText(key, "Categories", "0");
+    WriteText(key, "Other", "kept");
+    aWinForm form(aStrd(key.c_str()), "", Rect(30, 40, 330, 240));
     aForm state(form);
-    EXPECT_EQ("30 40 330 240", RectText(form.rect)) << text;
-    EXPECT_EQ("30 40 330 240 0 0", Str(state.position.Text())) << text;
+    aClEntry categories = state.AddSetting(
+        "Categories", new aClArray(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1));
+    state.Load();
+    EXPECT_EQ(c.position, Str(state.position.Text())) << c.name;
+    EXPECT_EQ(c.rect, RectText(form.rect)) << c.name;
+    // "0" turns the master switch off and keeps the other switches.
+    EXPECT_EQ("0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", Str(categories.Text())) << c.name;
     KeySave(state.Key());
-    EXPECT_EQ("kept", Read("RegBadForm", "Other").Text()) << text;
+    EXPECT_EQ("kept", Read(key, "Other").Text()) << c.name;
   }
+}
+
+TEST_F(Registry, ALanguageLoadedAgainUnchangedIsNotSelectedAgain) {
+  mrvtest::ProgramInFolder program;
+  mrvtest::ScriptedAnswerer answerer;
+  WriteText("", "Language", "Missing");
+  // The implementation's load of the program key, then the whole tree's at the first form.
+  KeyLoad(App().programKey);
+  KeyLoad(App().rootKey);
+  ASSERT_EQ(1u, answerer.shown.size());
+  EXPECT_EQ("Error", answerer.shown[0].title);
+  EXPECT_NE(std::string::npos, answerer.shown[0].text.find("progMissing.lng"));
+  // A change is selected, and reported, as ever.
+  WriteText("", "Language", "Other");
+  KeyLoad(App().rootKey);
+  EXPECT_EQ(2u, answerer.shown.size());
+  CallHook(App().language.node, "-- Default --");
 }
 
 TEST_F(Registry, AFontWithAnUnterminatedQuoteGivesTheTemplate) {

@@ -22,6 +22,7 @@
 #include "log/Applog.h"
 #include "log/LogForm.h"
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Messages.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "foundation/Entries.h"
 #include "shell/App.h"
+#include "shell/Application.h"
 #include "shell/Messages.h"
 
 namespace {

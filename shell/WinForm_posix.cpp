@@ -1,5 +1,5 @@
 // Forms natively: there are no windows, so every form is its model alone.
-#include "shell/Form.h"
+#include "shell/WinForm.h"
 
 void* FormWindowCreate(aWinForm&, int32_t) { return nullptr; }
 void FormWindowDestroy(void*, void*) {}

@@ -1,8 +1,8 @@
 // Form windows on Windows: the window class and procedure, placement, text, font and scaling.
 #include <windows.h>
 
-#include "shell/App.h"
-#include "shell/Form.h"
+#include "shell/Application.h"
+#include "shell/WinForm.h"
 
 namespace {
 
