@@ -95,7 +95,6 @@ void LogFailure(const char* what) {
   LogWrite(0, "\nUnexpected failure, server ends: ", aStrd(what ? what : ""), "\n");
 }
 
-
 // Set when an ending form threw: the process then ends with kExitUnexpectedFailure.
 bool endFailed = false;
 
