@@ -10,7 +10,7 @@
 
 namespace {
 
-const int32_t kShortest = 20;  // ms; shorter clips do not play
+const int32_t kShortest = aTmlProject::kShortest;
 // Groups of overlapping clips up to this size are walked literally: the quadratic walk of a small
 // group is cheaper than building trees for it.
 const int32_t kLiteralGroup = 48;

@@ -13,7 +13,6 @@
 namespace {
 
 const char kHeader[34] = "TimeLine Project (c) Firm Halvern";  // 33 characters and the NUL
-const int32_t kShortest = 20;                                  // ms; shorter clips do not play
 // The smallest clip record that can play: its own head, an end time and an empty name record.
 const int64_t kSmallestClip = 8 + 12 + 8;
 

@@ -147,6 +147,7 @@ class aTmlProject {
   static const int kAudioTracks = 32;
   static const int32_t kMaxTime = 86400000;  // 24 hours
   static const int kMaxName = 260;
+  static const int32_t kShortest = 20;  // ms; shorter clips do not play
   // Clips that can play, at most: one every 82 ms for a whole day, far beyond any edited
   // programme. A project with more is refused, which bounds what a read can hold.
   static const int32_t kMaxClips = 1 << 20;

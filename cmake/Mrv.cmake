@@ -16,8 +16,8 @@
 #   mrv_benchmark(<name> SOURCES ... LIBS ...)                 (bench preset only)
 #
 # MRV_WINDOWS   building for Windows (either width)
-# MRV_RUN_TESTS tests are registered with ctest (win64 under Wine, native); off for i686
-# MRV_WINE_RUN  the Wine wrapper of this build tree (win64), for tests that start programs
+# MRV_RUN_TESTS tests are registered with ctest (either Windows width under Wine, native)
+# MRV_WINE_RUN  the Wine wrapper of this build tree (its own prefix), for tests that start programs
 
 include_guard(GLOBAL)
 
@@ -30,9 +30,6 @@ endif()
 if(MRV_FUZZ OR MRV_BENCH)
   set(MRV_RUN_TESTS OFF)
   set(MRV_BUILD_TESTS OFF)
-elseif(MRV_WINDOWS AND NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(MRV_RUN_TESTS OFF)   # no 32-bit Wine here: build and link only
-  set(MRV_BUILD_TESTS ON)
 else()
   set(MRV_RUN_TESTS ON)
   set(MRV_BUILD_TESTS ON)
@@ -119,7 +116,7 @@ function(mrv_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock testing_main)
   if(MRV_WINDOWS)
     target_link_libraries(${name} PRIVATE ${A_WIN_LIBS})
   endif()
@@ -152,6 +149,10 @@ function(mrv_tests name)
          "foreach(t IN LISTS ${name}_TESTS)\n"
          "  set_tests_properties(\"\${t}\" PROPERTIES FIXTURES_REQUIRED \"${fixtures}\")\n"
          "endforeach()\n")
+  endif()
+  if(MRV_WINDOWS)
+    # The harness tells a start that Wine failed from a test that failed (testing/TestMain.cpp).
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${MRV_WINE_RUN};--test")
   endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
                        DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120 ${props})

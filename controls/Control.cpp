@@ -27,6 +27,7 @@ TAControl::TAControl()
       enabled(true),
       color(clBtnFace),
       fontColor(clWindowText),
+      font(nullptr),
       parent(nullptr) {}
 
 TAControl::~TAControl() { SetParent(nullptr); }

@@ -67,6 +67,7 @@ class TAControl {
   bool enabled;
   TColor color;
   TColor fontColor;
+  void* font;  // the platform font its text is drawn in; null: ControlFont() (controls/Draw.h)
   TAWinControl* parent;
 
   // Moves and sizes the control; an aligned control then has its parent lay out again, with this

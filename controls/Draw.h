@@ -23,7 +23,9 @@ void FillColor(aDrawContext dc, TARect r, TColor color);
 // Draws width 1-pixel rings inside *r, shrinking it: left and top lines in topLeft, right and
 // bottom lines (with the top-right and bottom-left corners) in bottomRight.
 void Frame3D(aDrawContext dc, TARect* r, TColor topLeft, TColor bottomRight, int32_t width);
-// The size text takes when wrapped at width (kTextWordBreak) in the control font; "\n" breaks.
-TARect MeasureText(aStrd text, int32_t width, uint32_t format);
-// Draws text inside r with a transparent background.
-void DrawTextIn(aDrawContext dc, aStrd text, TARect r, uint32_t format, TColor color);
+// The size text takes when wrapped at width (kTextWordBreak) in font (null: the control font);
+// "\n" breaks.
+TARect MeasureText(aStrd text, int32_t width, uint32_t format, void* font = nullptr);
+// Draws text inside r with a transparent background, in font (null: the control font).
+void DrawTextIn(aDrawContext dc, aStrd text, TARect r, uint32_t format, TColor color,
+                void* font = nullptr);

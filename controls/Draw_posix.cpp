@@ -6,7 +6,7 @@ void* ControlFont() { return nullptr; }
 
 void FillColor(aDrawContext, TARect, TColor) {}
 
-TARect MeasureText(aStrd text, int32_t width, uint32_t format) {
+TARect MeasureText(aStrd text, int32_t width, uint32_t format, void*) {
   const int32_t kChar = 6, kLine = 13;
   int32_t lines = 1, column = 0, widest = 0;
   int32_t perLine = (format & kTextWordBreak) && width >= kChar ? width / kChar : INT32_MAX;
@@ -22,4 +22,4 @@ TARect MeasureText(aStrd text, int32_t width, uint32_t format) {
   return TARect{0, 0, widest * kChar, lines * kLine};
 }
 
-void DrawTextIn(aDrawContext, aStrd, TARect, uint32_t, TColor) {}
+void DrawTextIn(aDrawContext, aStrd, TARect, uint32_t, TColor, void*) {}

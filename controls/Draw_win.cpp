@@ -35,10 +35,10 @@ void FillColor(aDrawContext dc, TARect r, TColor color) {
   DeleteObject(brush);
 }
 
-TARect MeasureText(aStrd text, int32_t width, uint32_t format) {
+TARect MeasureText(aStrd text, int32_t width, uint32_t format, void* font) {
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return TARect{0, 0, 0, 0};
-  HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(ControlFont()));
+  HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(font ? font : ControlFont()));
   RECT r = {0, 0, width, 0};
   DrawTextA(dc, text.data ? text.data : "", Count(text), &r, Format(format) | DT_CALCRECT);
   SelectObject(dc, old);
@@ -46,10 +46,10 @@ TARect MeasureText(aStrd text, int32_t width, uint32_t format) {
   return TARect{0, 0, r.right, r.bottom};
 }
 
-void DrawTextIn(aDrawContext dc, aStrd text, TARect r, uint32_t format, TColor color) {
+void DrawTextIn(aDrawContext dc, aStrd text, TARect r, uint32_t format, TColor color, void* font) {
   if (!dc) return;
   HDC hdc = static_cast<HDC>(dc);
-  HGDIOBJ old = SelectObject(hdc, static_cast<HFONT>(ControlFont()));
+  HGDIOBJ old = SelectObject(hdc, static_cast<HFONT>(font ? font : ControlFont()));
   int oldMode = SetBkMode(hdc, TRANSPARENT);
   COLORREF oldColor = SetTextColor(hdc, ResolveColor(color));
   RECT rect = {r.left, r.top, r.right, r.bottom};

@@ -95,7 +95,7 @@ void TALabel::ComputeLook(TALabelLook* look) const {
                    : Alignment == taRightJustify ? kTextRight
                                                  : kTextCenter;
   look->textFormat = align | kTextWordBreak | kTextNoPrefix;
-  TARect size = MeasureText(look->text.View(), width - 2, look->textFormat);
+  TARect size = MeasureText(look->text.View(), width - 2, look->textFormat, font);
   int32_t w = size.Width(), h = size.Height();
   int32_t x = (width - w) / 2;
   if (Margin >= 0 && Alignment == taLeftJustify) x = Margin;
@@ -124,9 +124,9 @@ void TALabel::Paint(aDrawContext dc) {
   if (look.grayed) {
     TARect lit = {look.textRect.left + 1, look.textRect.top + 1, look.textRect.right + 1,
                   look.textRect.bottom + 1};
-    DrawTextIn(dc, look.text.View(), lit, look.textFormat, clBtnHighlight);
-    DrawTextIn(dc, look.text.View(), look.textRect, look.textFormat, clBtnShadow);
+    DrawTextIn(dc, look.text.View(), lit, look.textFormat, clBtnHighlight, font);
+    DrawTextIn(dc, look.text.View(), look.textRect, look.textFormat, clBtnShadow, font);
   } else {
-    DrawTextIn(dc, look.text.View(), look.textRect, look.textFormat, look.textColor);
+    DrawTextIn(dc, look.text.View(), look.textRect, look.textFormat, look.textColor, font);
   }
 }

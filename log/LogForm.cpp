@@ -25,10 +25,22 @@ aFormDesign LogFormDesign() {
   return design;
 }
 
-// Without a window the client area is what the classic frame leaves of 275 x 494: 4 pixels on
-// each side and a caption of 19.
-const int32_t kModelClientWidth = 275 - 2 * 4;
-const int32_t kModelClientHeight = 494 - 2 * 4 - 19;
+// Without a window the client area is what the classic frame leaves: 4 pixels on each side and a
+// caption of 19.
+const int32_t kModelFrame = 4;
+const int32_t kModelCaption = 19;
+
+void PlaceHandler(void* data, aWinForm*) { static_cast<TLogForm*>(data)->PlaceControls(); }
+void FontHandler(aWinForm* form) { static_cast<TLogForm*>(form)->TakeFont(); }
+
+aDockControl Dock(int32_t parent, int32_t align, int32_t width, int32_t height) {
+  aDockControl d;
+  d.parent = parent;
+  d.align = align;
+  d.width = width;
+  d.height = height;
+  return d;
+}
 
 void ButtonClicked(void* data) { static_cast<TLogForm*>(data)->AStateButton1Click(); }
 
@@ -57,25 +69,32 @@ TLogForm::TLogForm()
       failedPath(0, 80),
       failing(false) {
   state.Load();
+  clientInset = kModelFrame;
+  captionHeight = kModelCaption;
 
-  APanel1.height = 27;
   APanel1.BevelInner = bvNone;
   APanel1.BorderWidth = 2;
-  APanel1.SetAlign(alBottom);
-  APanel1.SetParent(&clientArea);
   AStateButton1.SetCaption("Close");
-  AStateButton1.width = 84;
-  AStateButton1.height = 23;
   AStateButton1.SetDefault(true);
   AStateButton1.SetCancel(true);
   AStateButton1.SetHint(" (Enter,Escape)");
   AStateButton1.OnClick = ButtonClicked;
   AStateButton1.eventData = this;
-  AStateButton1.SetAlign(alRight);
   AStateButton1.SetParent(&APanel1);
   LogMemo.color = clWhite;
-  LogMemo.SetAlign(alClient);
-  LogMemo.SetParent(&clientArea);
+
+  // The design's sizes, at the scale the form has by now.
+  aDockControl panel = Dock(-1, kAlignBottom, 0, 27);
+  panel.inset = APanel1.LayoutRect().left;
+  panelDock = AddDock(panel);
+  buttonDock = AddDock(Dock(panelDock, kAlignRight, 84, 23));
+  memoDock = AddDock(Dock(-1, kAlignClient, 0, 0));
+  ScaleDocks(panelDock, state.scale, 100);
+  onLayout = PlaceHandler;
+  onLayoutData = this;
+  state.onFont = FontHandler;
+  TakeFont();
+  Realign(-1);
 
   aFormComponent button;
   button.name = "AStateButton1";
@@ -87,13 +106,14 @@ TLogForm::TLogForm()
   button.onKey = ButtonKey;
   AddComponent(button);
 
-  SetClientSize(kModelClientWidth, kModelClientHeight);
-  if (CreateFormWindow(kFormTopLevel)) LogWindowsCreate(*this);
+  if (CreateFormWindow(kFormTopLevel) && LogWindowsCreate(*this)) Realign(-1);
   logWindow = this;
   SetTimer1Enabled(true);
 }
 
 TLogForm::~TLogForm() {
+  onLayout = nullptr;
+  state.onFont = nullptr;
   SetTimer1Enabled(false);
   // What was logged since the timer's last save would otherwise never reach the file.
   SaveLog();
@@ -101,8 +121,22 @@ TLogForm::~TLogForm() {
   LogWindowsDestroy(*this);
 }
 
-void TLogForm::SetClientSize(int32_t width, int32_t height) {
-  clientArea.SetBounds(0, 0, width, height);
+void TLogForm::PlaceControls() {
+  const aDockControl& p = docks[panelDock];
+  APanel1.SetBounds(p.left, p.top, p.width, p.height);
+  const aDockControl& b = docks[buttonDock];
+  AStateButton1.SetBounds(b.left, b.top, b.width, b.height);
+  const aDockControl& m = docks[memoDock];
+  LogMemo.SetBounds(m.left, m.top, m.width, m.height);
+}
+
+void TLogForm::TakeFont() {
+  void* font = FontHandle();
+  APanel1.font = font;
+  AStateButton1.font = font;
+  LogMemo.font = font;
+  AStateButton1.Invalidate();
+  LogMemoShowFont(*this);
 }
 
 bool TLogForm::Enabled(int32_t category) const {

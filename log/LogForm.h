@@ -24,14 +24,6 @@
 #include "log/LogText.h"
 #include "shell/Form.h"
 
-// The form's client area: it lays out the panel (bottom) and the memo (client).
-class TALayoutArea : public TAWinControl {
- public:
-  void AlignControls(TAControl* changed, TARect* rect) override {
-    AlignChildren(this, changed, rect);
-  }
-};
-
 class TLogForm : public aWinForm {
  public:
   static constexpr int32_t kCategories = 16;
@@ -53,8 +45,9 @@ class TLogForm : public aWinForm {
   aClEntry folder;
   aLogPending pending;
 
-  // The controls as plain data, with windows where they were made.
-  TALayoutArea clientArea;
+  // The controls as plain data, with windows where they were made. They are docked as the form
+  // docks (aWinForm::docks: the panel at the bottom, the button at the panel's right, the memo
+  // over the rest), so that "Scale" reaches them, and take the form's font ("Font").
   TAPanel APanel1;
   TAStateButton AStateButton1;
   TAWinControl LogMemo;  // its window, where one exists, is a read-only multi-line edit
@@ -83,8 +76,12 @@ class TLogForm : public aWinForm {
   // Close, Enter and Escape hide the form.
   void AStateButton1Click() { Hide(); }
 
-  // The client area's size; laid out again when it changes (the window's, or the model's).
-  void SetClientSize(int32_t width, int32_t height);
+  // The docks of the controls.
+  int32_t panelDock, buttonDock, memoDock;
+  // Moves the controls to their docks (after every layout of the form).
+  void PlaceControls();
+  // Gives the controls the form's font.
+  void TakeFont();
 
  private:
   TLogForm(const TLogForm&) = delete;
@@ -103,6 +100,8 @@ TLogForm* LogWindow();
 // Makes the memo and panel windows inside the form's window; false where none were made.
 bool LogWindowsCreate(TLogForm& form);
 void LogWindowsDestroy(TLogForm& form);
+// Gives the memo's window the memo's font.
+void LogMemoShowFont(TLogForm& form);
 // Mirrors a change of the memo's lines in its window.
 void LogMemoShowChange(TLogForm& form, const aLogMemo::aChange& change);
 // A timer that calls LogWindow()->Timer1Timer() from the message loop; null where none started.

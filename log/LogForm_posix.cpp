@@ -13,6 +13,8 @@ bool LogWindowsCreate(TLogForm&) { return false; }
 
 void LogWindowsDestroy(TLogForm&) {}
 
+void LogMemoShowFont(TLogForm&) {}
+
 void LogMemoShowChange(TLogForm&, const aLogMemo::aChange&) {}
 
 void* LogTimerStart(uint32_t) { return nullptr; }

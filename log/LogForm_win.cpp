@@ -30,9 +30,6 @@ bool LogFormMessage(void* data, uint32_t message, uintptr_t wParam, intptr_t lPa
                     intptr_t* result) {
   TLogForm* form = static_cast<TLogForm*>(data);
   switch (message) {
-    case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED) form->SetClientSize(LOWORD(lParam), HIWORD(lParam));
-      return false;  // the form keeps its placement as well
     case WM_CTLCOLORSTATIC:
       // A read-only edit asks as a static would; the memo keeps the window's colours.
       if (reinterpret_cast<HWND>(lParam) != static_cast<HWND>(form->LogMemo.window)) return false;
@@ -64,7 +61,8 @@ bool LogWindowsCreate(TLogForm& form) {
                               m.left, m.top, m.width, m.height, window, nullptr,
                               GetModuleHandleA(nullptr), nullptr);
   if (edit) {
-    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+    void* font = m.font ? m.font : ControlFont();
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);  // as much as the memo's bound lets in
     m.window = edit;
     aString text(0, 80);
@@ -72,8 +70,6 @@ bool LogWindowsCreate(TLogForm& form) {
     SetWindowTextA(edit, text.CStr());
   }
   form.APanel1.CreateWindowIn(window);
-  RECT client;
-  if (GetClientRect(window, &client)) form.SetClientSize(client.right, client.bottom);
   return edit && form.APanel1.window;
 }
 
@@ -87,6 +83,12 @@ void LogWindowsDestroy(TLogForm& form) {
     form.onWindowMessage = nullptr;
     form.onWindowMessageData = nullptr;
   }
+}
+
+void LogMemoShowFont(TLogForm& form) {
+  HWND edit = static_cast<HWND>(form.LogMemo.window);
+  if (edit && form.LogMemo.font)
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(form.LogMemo.font), TRUE);
 }
 
 void LogMemoShowChange(TLogForm& form, const aLogMemo::aChange& change) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 #include <new>
 
 #include "server/Mrvairserver_tlb.h"
@@ -121,15 +122,17 @@ bool DeleteServerKeys(HKEY root) {
   return classGone && progIdGone;
 }
 
-bool WriteNeutralTypeLibPath(HKEY root, const wchar_t* programPath) {
+bool WriteTypeLibPaths(HKEY root, const wchar_t* programPath) {
   wchar_t libid[40], key[96];
   GuidText(LIBID_mrvairserver, libid, 40);
-#ifdef _WIN64
-  std::swprintf(key, 96, L"TypeLib\\%ls\\1.0\\0\\win64", libid);
-#else
-  std::swprintf(key, 96, L"TypeLib\\%ls\\1.0\\0\\win32", libid);
-#endif
-  return SetValue(root, key, nullptr, programPath);
+  bool ok = true;
+  for (const wchar_t* locale : {L"0", L"409"}) {
+    for (const wchar_t* width : {L"win32", L"win64"}) {
+      std::swprintf(key, 96, L"TypeLib\\%ls\\1.0\\%ls\\%ls", libid, locale, width);
+      ok = SetValue(root, key, nullptr, programPath) && ok;
+    }
+  }
+  return ok;
 }
 
 const wchar_t* ProgramFileName() {
@@ -170,7 +173,7 @@ bool RegisterServer() {
   // The type library is registered even when a key failed: it is what marshals the interface.
   wchar_t* path = const_cast<wchar_t*>(ProgramFileName());
   ok = SUCCEEDED(RegisterTypeLib(lib, path, nullptr)) && ok;
-  ok = WriteNeutralTypeLibPath(HKEY_CLASSES_ROOT, path) && ok;
+  ok = WriteTypeLibPaths(HKEY_CLASSES_ROOT, path) && ok;
   lib->Release();
   return ok;
 }

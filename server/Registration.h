@@ -32,19 +32,21 @@ bool WriteServerKeys(HKEY root, const wchar_t* programPath, const wchar_t* descr
 // when either could not be deleted (a key that is already gone counts as deleted).
 bool DeleteServerKeys(HKEY root);
 
-// Writes the type library's path once more under the neutral locale 0 (key
-// "TypeLib\{library}\1.0\0\win64", or win32): the system registers it under its own locale 1033,
-// and Wine's interface marshaling looks only under locale 0, so without this no client could be
-// handed the interface.
-bool WriteNeutralTypeLibPath(HKEY root, const wchar_t* programPath);
+// Writes the type library's path for the neutral locale 0 and for 1033, each for both widths (keys
+// "TypeLib\{library}\1.0\<locale>\win32" and "...\win64"). The system registers it only under its
+// own locale 1033 and its own width; Wine's interface marshaling looks only under locale 0, and a
+// client of the other width (a 32-bit automation client of the 64-bit server, or the other way
+// round) looks under its own width: without these keys it could not be handed the interface. The
+// library describes automation types only, so one file serves both widths.
+bool WriteTypeLibPaths(HKEY root, const wchar_t* programPath);
 
 // The type library carried in the program file's resources (TYPELIB 1); null when it cannot be
 // loaded. The caller releases it.
 ITypeLib* LoadServerTypeLib();
 // The REGSERVER work: WriteServerKeys under HKEY_CLASSES_ROOT with the co-class's documentation
 // string from the type library, then the type library registered from the program file with no
-// help folder, and its path for the neutral locale (WriteNeutralTypeLibPath). False when anything
-// failed; callers do not report it.
+// help folder, and its paths for the neutral locale and either width (WriteTypeLibPaths). False
+// when anything failed; callers do not report it.
 bool RegisterServer();
 // The UNREGSERVER work: DeleteServerKeys under HKEY_CLASSES_ROOT; the type library stays.
 bool UnregisterServer();

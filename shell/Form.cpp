@@ -320,7 +320,7 @@ void aForm::MoveDocked(int32_t parent, int32_t side) {
   }
   if (current == kAlignNone || current == side) return;
   tArray<int32_t> order;
-  form.DockedTo(parent, current, &order);
+  form.DockedTo(parent, current, &order, true);
   bool wasAcross = Horizontal(current);
   int32_t splitterThickness = 0;
   for (int32_t k = 0; k < order.Count(); k++) {

@@ -24,6 +24,9 @@ int32_t MulDivRound(int32_t v, int32_t numerator, int32_t denominator) {
 
 namespace {
 
+// The size between two edges; none where they have crossed (a window minimized to nothing).
+int32_t Room(int32_t from, int32_t to) { return to > from ? to - from : 0; }
+
 // How far a docked control stands from its side: the order in which controls dock.
 int32_t DockDistance(const aDockControl& d, int32_t side) {
   switch (side) {
@@ -138,7 +141,7 @@ bool aWinForm::CreateFormWindow(int32_t kind) {
     windowKind = kind;
     window = FormWindowCreate(*this, kind);
   }
-  if (window) fontHandle = FormWindowSetFont(window, font, fontHandle);
+  fontHandle = FormWindowSetFont(window, font, fontHandle);
   return window != nullptr;
 }
 
@@ -159,29 +162,40 @@ int32_t aWinForm::AddDock(const aDockControl& dock) {
 }
 
 int32_t aWinForm::ClientWidth(int32_t parent) const {
-  if (parent >= 0 && parent < docks.Count()) return docks[parent].width;
+  if (parent >= 0 && parent < docks.Count()) return docks[parent].width - 2 * docks[parent].inset;
+  int32_t width, height;
+  if (TopLevel() && FormWindowClientSize(window, &width, &height)) return width;
   return rect.Width() - 2 * clientInset;
 }
 
 int32_t aWinForm::ClientHeight(int32_t parent) const {
-  if (parent >= 0 && parent < docks.Count()) return docks[parent].height;
-  return rect.Height() - 2 * clientInset;
+  if (parent >= 0 && parent < docks.Count()) return docks[parent].height - 2 * docks[parent].inset;
+  int32_t width, height;
+  if (TopLevel() && FormWindowClientSize(window, &width, &height)) return height;
+  return rect.Height() - 2 * clientInset - captionHeight;
 }
 
-void aWinForm::DockedTo(int32_t parent, int32_t side, tArray<int32_t>* out) const {
+void aWinForm::DockedTo(int32_t parent, int32_t side, tArray<int32_t>* out, bool newFirst) const {
   for (int32_t i = 0; i < docks.Count(); i++) {
     const aDockControl& d = docks[i];
     if (d.parent != parent || d.align != side) continue;
     int32_t at = 0;
     int32_t distance = DockDistance(d, side);
-    while (at < out->Count() && DockDistance(docks[(*out)[at]], side) <= distance) at++;
+    while (at < out->Count()) {
+      int32_t taken = DockDistance(docks[(*out)[at]], side);
+      if (taken > distance || (newFirst && taken == distance)) break;
+      at++;
+    }
     out->Insert(at, &i, 1);
   }
 }
 
 void aWinForm::Realign(int32_t parent) {
   if (alignSuspended > 0) return;
-  int32_t left = 0, top = 0, right = ClientWidth(parent), bottom = ClientHeight(parent);
+  aligning++;
+  int32_t inset = parent >= 0 && parent < docks.Count() ? docks[parent].inset : 0;
+  int32_t left = inset, top = inset;
+  int32_t right = inset + ClientWidth(parent), bottom = inset + ClientHeight(parent);
   for (int32_t side : {kAlignTop, kAlignBottom, kAlignLeft, kAlignRight}) {
     tArray<int32_t> order;
     DockedTo(parent, side, &order);
@@ -189,19 +203,19 @@ void aWinForm::Realign(int32_t parent) {
       aDockControl& d = docks[order[k]];
       switch (side) {
         case kAlignTop:
-          d.left = left, d.top = top, d.width = right - left;
+          d.left = left, d.top = top, d.width = Room(left, right);
           top += d.height;
           break;
         case kAlignBottom:
-          d.left = left, d.top = bottom - d.height, d.width = right - left;
+          d.left = left, d.top = bottom - d.height, d.width = Room(left, right);
           bottom -= d.height;
           break;
         case kAlignLeft:
-          d.left = left, d.top = top, d.height = bottom - top;
+          d.left = left, d.top = top, d.height = Room(top, bottom);
           left += d.width;
           break;
         case kAlignRight:
-          d.left = right - d.width, d.top = top, d.height = bottom - top;
+          d.left = right - d.width, d.top = top, d.height = Room(top, bottom);
           right -= d.width;
           break;
       }
@@ -210,11 +224,12 @@ void aWinForm::Realign(int32_t parent) {
   for (int32_t i = 0; i < docks.Count(); i++) {
     aDockControl& d = docks[i];
     if (d.parent != parent || d.align != kAlignClient) continue;
-    d.left = left, d.top = top, d.width = right - left, d.height = bottom - top;
+    d.left = left, d.top = top, d.width = Room(left, right), d.height = Room(top, bottom);
   }
   // Docked parents inside this one place their own controls again.
   for (int32_t i = 0; i < docks.Count(); i++)
     if (docks[i].parent == parent && docks[i].align != kAlignNone) Realign(i);
+  if (--aligning == 0 && onLayout) onLayout(onLayoutData, this);
 }
 
 void aWinForm::ResumeAlign(int32_t parent) {
@@ -266,22 +281,26 @@ void aWinForm::SetWindowState(int32_t state) {
 
 void aWinForm::SetFont(const aFormFont& f) {
   font = f;
-  if (window) fontHandle = FormWindowSetFont(window, font, fontHandle);
+  fontHandle = FormWindowSetFont(window, font, fontHandle);
 }
 
-void aWinForm::ScaleBy(int32_t numerator, int32_t denominator) {
+void aWinForm::ScaleDocks(int32_t first, int32_t numerator, int32_t denominator) {
   if (numerator <= 0 || denominator <= 0 || numerator == denominator) return;
-  rect.right = rect.left + MulDivRound(rect.Width(), numerator, denominator);
-  rect.bottom = rect.top + MulDivRound(rect.Height(), numerator, denominator);
-  for (int32_t i = 0; i < docks.Count(); i++) {
+  for (int32_t i = first < 0 ? 0 : first; i < docks.Count(); i++) {
     aDockControl& d = docks[i];
     d.left = MulDivRound(d.left, numerator, denominator);
     d.top = MulDivRound(d.top, numerator, denominator);
     d.width = MulDivRound(d.width, numerator, denominator);
     d.height = MulDivRound(d.height, numerator, denominator);
   }
+}
+
+void aWinForm::ScaleBy(int32_t numerator, int32_t denominator) {
+  if (numerator <= 0 || denominator <= 0 || numerator == denominator) return;
+  rect.right = rect.left + MulDivRound(rect.Width(), numerator, denominator);
+  rect.bottom = rect.top + MulDivRound(rect.Height(), numerator, denominator);
+  ScaleDocks(0, numerator, denominator);
   if (TopLevel()) FormWindowSetPlacement(window, rect, windowState, visible);
-  if (window) FormWindowScaleChildren(window, numerator, denominator);
   Realign(-1);
 }
 

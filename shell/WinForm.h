@@ -109,11 +109,13 @@ struct aFormComponent {
   int32_t layout = -1;  // index into aWinForm::docks, or -1
 };
 
-// A control that docks inside a parent's client area. parent -1 is the form's client area.
+// A control that docks inside a parent's client area. parent -1 is the form's client area. Its
+// place is relative to its parent's outline.
 struct aDockControl {
   int32_t parent = -1;
   int32_t align = kAlignNone;
   int32_t left = 0, top = 0, width = 0, height = 0;
+  int32_t inset = 0;  // a border on each side, inside which its own controls dock
   bool splitter = false;
   aStrd name;  // kept by the form; a splitter's stored value is named after it
 };
@@ -153,14 +155,16 @@ class aWinForm {
   int32_t AddDock(const aDockControl& dock);
   // Places the docked controls of a parent (-1: the form) in the usual order: top, bottom, left
   // and right controls against their sides in their order of distance from that side, then client
-  // controls over the rest; none-aligned controls stay.
+  // controls over the rest; none-aligned controls stay. A size the rest cannot give is 0. Then
+  // onLayout, once the outermost call is done.
   void Realign(int32_t parent);
-  // The controls of parent docked to side, nearest to it first (ties keep their order), appended
-  // to out.
-  void DockedTo(int32_t parent, int32_t side, tArray<int32_t>* out) const;
+  // The controls of parent docked to side, nearest to it first, into out. A control whose
+  // distance equals one already taken goes after it, or with newFirst before it.
+  void DockedTo(int32_t parent, int32_t side, tArray<int32_t>* out, bool newFirst = false) const;
   void SuspendAlign() { alignSuspended++; }
   void ResumeAlign(int32_t parent);
-  // A parent's client size: the form's client area for -1, else the dock's width or height.
+  // A parent's client size: for -1 the window's client area, or without a window the normal
+  // rectangle less the frame; else the dock's width or height less its inset on both sides.
   int32_t ClientWidth(int32_t parent) const;
   int32_t ClientHeight(int32_t parent) const;
 
@@ -178,9 +182,16 @@ class aWinForm {
   void SetNormalRect(const aFormRect& rect);
   int32_t WindowState() const;
   void SetWindowState(int32_t state);
+  // The font is made for the system also without a window (null where there is none), so that
+  // controls drawn by the program can take it; the window and its child windows get it.
   void SetFont(const aFormFont& f);
-  // Scales the form's size and its docked controls by numerator/denominator; the font stays.
+  void* FontHandle() const { return fontHandle; }
+  // Scales the form's size and its docked controls by numerator/denominator, rounded to nearest,
+  // and docks them again; the font and the insets stay. Windows placed from docks follow through
+  // onLayout.
   void ScaleBy(int32_t numerator, int32_t denominator);
+  // Scales the docks from index first on (docks added after the form was scaled).
+  void ScaleDocks(int32_t first, int32_t numerator, int32_t denominator);
 
   aString name;
   aString caption;
@@ -191,7 +202,10 @@ class aWinForm {
   int32_t windowState = kWindowStateNormal;
   bool visible = false;
   aFormFont font;
-  int32_t clientInset = 0;  // frame: client width = width - 2 * inset, height likewise
+  // The frame without a window: client width = width - 2 * inset, height likewise less the
+  // caption.
+  int32_t clientInset = 0;
+  int32_t captionHeight = 0;
   tArray<aFormComponent> components;
   tArray<aDockControl> docks;
 
@@ -200,6 +214,9 @@ class aWinForm {
   void* onShowData = nullptr;
   aFormEvent onResize = nullptr;
   void* onResizeData = nullptr;
+  // After the docks were placed: the owner moves what it draws from them.
+  aFormEvent onLayout = nullptr;
+  void* onLayoutData = nullptr;
 
   // Called after AddComponent with the new component's index (aForm registers its texts).
   typedef void (*aComponentEvent)(void* userData, int32_t index);
@@ -230,6 +247,7 @@ class aWinForm {
   int32_t windowKind = kFormNoWindow;
   void* fontHandle = nullptr;
   int32_t alignSuspended = 0;
+  int32_t aligning = 0;  // Realign calls running
   tArray<char*> kept;
 };
 
@@ -246,6 +264,8 @@ void FormWindowShow(void* window, bool show);
 void FormWindowSetText(void* window, aStrd text);
 void FormWindowSetPlacement(void* window, const aFormRect& rect, int32_t state, bool visible);
 bool FormWindowGetPlacement(void* window, aFormRect* rect, int32_t* state);
-// Makes the font, gives it to the window and its children and frees oldFont; the new handle.
+// The window's client size; false when it has none to give (minimized, or no window).
+bool FormWindowClientSize(void* window, int32_t* width, int32_t* height);
+// Makes the font, gives it to the window and its children (window may be null) and frees
+// oldFont; the new handle, or oldFont when none could be made.
 void* FormWindowSetFont(void* window, const aFormFont& font, void* oldFont);
-void FormWindowScaleChildren(void* window, int32_t numerator, int32_t denominator);

@@ -85,23 +85,6 @@ BOOL CALLBACK SetChildFont(HWND child, LPARAM font) {
   return TRUE;
 }
 
-struct aScale {
-  int32_t numerator, denominator;
-};
-
-BOOL CALLBACK ScaleChild(HWND child, LPARAM data) {
-  const aScale* s = reinterpret_cast<const aScale*>(data);
-  RECT r;
-  HWND parent = GetParent(child);
-  if (!GetWindowRect(child, &r)) return TRUE;
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  MoveWindow(child, MulDiv(r.left, s->numerator, s->denominator),
-             MulDiv(r.top, s->numerator, s->denominator),
-             MulDiv(r.right - r.left, s->numerator, s->denominator),
-             MulDiv(r.bottom - r.top, s->numerator, s->denominator), TRUE);
-  return TRUE;
-}
-
 }  // namespace
 
 void* FormWindowCreate(aWinForm& form, int32_t kind) {
@@ -174,6 +157,15 @@ bool FormWindowGetPlacement(void* window, aFormRect* rect, int32_t* state) {
   return true;
 }
 
+bool FormWindowClientSize(void* window, int32_t* width, int32_t* height) {
+  HWND w = static_cast<HWND>(window);
+  RECT r;
+  if (!w || IsIconic(w) || !GetClientRect(w, &r)) return false;
+  *width = r.right - r.left;
+  *height = r.bottom - r.top;
+  return true;
+}
+
 void* FormWindowSetFont(void* window, const aFormFont& font, void* oldFont) {
   HDC dc = GetDC(nullptr);
   int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
@@ -185,16 +177,12 @@ void* FormWindowSetFont(void* window, const aFormFont& font, void* oldFont) {
                   font.italic, FALSE, FALSE, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.CStr());
   if (!f) return oldFont;
-  HWND w = static_cast<HWND>(window);
-  SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
-  EnumChildWindows(w, SetChildFont, reinterpret_cast<LPARAM>(f));
+  if (HWND w = static_cast<HWND>(window)) {
+    SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+    EnumChildWindows(w, SetChildFont, reinterpret_cast<LPARAM>(f));
+  }
   if (oldFont) DeleteObject(static_cast<HFONT>(oldFont));
   return f;
-}
-
-void FormWindowScaleChildren(void* window, int32_t numerator, int32_t denominator) {
-  aScale s = {numerator, denominator};
-  EnumChildWindows(static_cast<HWND>(window), ScaleChild, reinterpret_cast<LPARAM>(&s));
 }
 
 void ScreenSize(int32_t* width, int32_t* height) {

@@ -116,6 +116,31 @@ TEST(ReadTml, TimelineCases) {
   }
 }
 
+// A duration is the end's seconds less the start's, each a product by 0.001: the 32-bit build
+// must answer the same double, bit for bit, as the 64-bit one (x87 extended precision would not).
+TEST(ReadTml, DurationsAreTheSameDoublesInEitherWidth) {
+  struct Case {
+    const char* what;
+    int32_t start, end;
+    uint64_t bits;
+  };
+  const Case cases[] = {
+      {"20 ms after a second", 1000, 1020, 0x3f947ae147ae1480},
+      {"23 ms after a second", 1000, 1023, 0x3f978d4fdf3b6480},
+      {"a third of a second to a second and two thirds", 333, 1666, 0x3ff553f7ced91687},
+      {"40 ms from the start", 0, 40, 0x3fa47ae147ae147b},
+      {"30 ms after 70 ms", 70, 100, 0x3f9eb851eb851eb8},
+      {"two minutes and more", 789, 123456, 0x405eaab020c49ba6},
+  };
+  for (const Case& c : cases) {
+    Outcome o = ReadBytes(TmlProjectTable{{}, {}, {}, {}, {}, {Video(c.start, c.end, 0)}}.Build());
+    ASSERT_TRUE(o.ok) << c.what;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &o.seconds, sizeof bits);
+    EXPECT_EQ(c.bits, bits) << c.what << ": " << o.seconds;
+  }
+}
+
 TEST(ReadTml, SeparateAudioJoinsItsVideoClip) {
   // The audio of a video clip stored as its own clip: within 20 ms it becomes the video clip's
   // audio; further off it is dropped as audio under video.

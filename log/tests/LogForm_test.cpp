@@ -273,8 +273,9 @@ TEST_F(LogFormTest, AMegabyteLineIsLoggedAndSaved) {
 }
 
 TEST_F(LogFormTest, TheCloseButtonSitsWhereThePanelPutsIt) {
-  // Without a window the client area is what the frame leaves of 275 x 494.
-  EXPECT_EQ((TARect{0, 0, 267, 467}), form->clientArea.BoundsRect());
+  // Without a window the client area is what the frame leaves of 275 x 494: 267 x 467.
+  EXPECT_EQ(267, form->ClientWidth(-1));
+  EXPECT_EQ(467, form->ClientHeight(-1));
   EXPECT_EQ((TARect{0, 440, 267, 467}), form->APanel1.BoundsRect());
   EXPECT_EQ((TARect{181, 2, 265, 25}), form->AStateButton1.BoundsRect());
   EXPECT_EQ((TARect{0, 0, 267, 440}), form->LogMemo.BoundsRect());
@@ -283,9 +284,36 @@ TEST_F(LogFormTest, TheCloseButtonSitsWhereThePanelPutsIt) {
   EXPECT_TRUE(form->AStateButton1.Border) << "the default button has its frame";
   EXPECT_EQ(bvRaised, form->AStateButton1.Bevel);
   // A wider window keeps the button at the right edge.
-  form->SetClientSize(400, 300);
+  form->SetNormalRect(aFormRect{719, 162, 719 + 408, 162 + 327});
   EXPECT_EQ((TARect{0, 273, 400, 300}), form->APanel1.BoundsRect());
   EXPECT_EQ((TARect{314, 2, 398, 25}), form->AStateButton1.BoundsRect());
+  EXPECT_EQ((TARect{0, 0, 400, 273}), form->LogMemo.BoundsRect());
+}
+
+TEST_F(LogFormTest, ScaleAndFontReachTheMemoThePanelAndTheButton) {
+  SetEntryText(App().scale.node, "125");
+  form->state.ApplyScale();
+  // 275 x 494 scaled is 344 x 618, whose client area is 336 x 591; the panel's border stays.
+  EXPECT_EQ((TARect{0, 557, 336, 591}), form->APanel1.BoundsRect());
+  EXPECT_EQ((TARect{229, 2, 334, 32}), form->AStateButton1.BoundsRect());
+  EXPECT_EQ((TARect{0, 0, 336, 557}), form->LogMemo.BoundsRect());
+  SetEntryText(App().scale.node, "100");
+  form->state.ApplyScale();
+  EXPECT_EQ((TARect{0, 440, 267, 467}), form->APanel1.BoundsRect());
+  EXPECT_EQ((TARect{181, 2, 265, 25}), form->AStateButton1.BoundsRect());
+
+  SetEntryText(App().font.node, "\"Arial\",10,Bold");
+  form->state.ApplyFont();
+  EXPECT_EQ("Arial", Str(form->font.face.View()));
+  for (const TAControl* c : {static_cast<const TAControl*>(&form->APanel1),
+                             static_cast<const TAControl*>(&form->AStateButton1),
+                             static_cast<const TAControl*>(&form->LogMemo)})
+    EXPECT_EQ(form->FontHandle(), c->font);
+#ifdef _WIN32
+  EXPECT_NE(nullptr, form->FontHandle()) << "the font exists without a window too";
+#endif
+  SetEntryText(App().font.node, "-- Default --");
+  form->state.ApplyFont();
 }
 
 TEST_F(LogFormTest, CloseEnterAndEscapeHideTheWindow) {

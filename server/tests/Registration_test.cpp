@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "server/Registration.h"
@@ -112,13 +113,14 @@ TEST(ServerKeys, QuoteAProgramPathWithABlank) {
             root.Value(std::wstring(kClass) + L"\\LocalServer32", nullptr));
 }
 
-TEST(ServerKeys, NameTheTypeLibraryForTheNeutralLocaleThatMarshalingAsksFor) {
+TEST(ServerKeys, NameTheTypeLibraryForMarshalingInEitherWidth) {
   ScratchRoot root;
-  ASSERT_TRUE(WriteNeutralTypeLibPath(root.Key(), L"C:\\Mrv\\mrvairserver.exe"));
-  EXPECT_EQ(L"C:\\Mrv\\mrvairserver.exe",
-            root.Value(std::wstring(L"TypeLib\\") + kLibrary + L"\\1.0\\0\\" +
-                           (sizeof(void*) == 8 ? L"win64" : L"win32"),
-                       nullptr));
+  ASSERT_TRUE(WriteTypeLibPaths(root.Key(), L"C:\\Mrv\\mrvairserver.exe"));
+  for (const wchar_t* tail : {L"0\\win32", L"0\\win64", L"409\\win32", L"409\\win64"}) {
+    std::wstring key = std::wstring(L"TypeLib\\") + kLibrary + L"\\1.0\\" + tail;
+    EXPECT_EQ(L"C:\\Mrv\\mrvairserver.exe", root.Value(key, nullptr))
+        << std::string(key.begin(), key.end());
+  }
 }
 
 TEST(ServerKeys, AreDeletedWithEverythingBelowAndDeletingTwiceSucceeds) {

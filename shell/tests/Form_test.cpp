@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "shell/App.h"
 #include "shell/Application.h"
@@ -176,6 +177,29 @@ TEST(FormPlacement, WithNoKnownScreenNothingIsMovedOntoIt) {
   aWinForm form("PlacementForm", "", Rect(0, 0, 300, 200));
   int32_t p[6] = {5000, 4000, 5300, 4200, 0, 1};
   EXPECT_EQ("5000 4000 5300 4200", RectText(RestorePlacement(p, form, 0, 0).rect));
+}
+
+// Controls at one distance from their side: a layout keeps them in the order they were added; a
+// move to a stored side takes each one before those already collected.
+TEST(FormDocking, TiesKeepTheirOrderInALayoutAndGoFirstInAMoveToAStoredSide) {
+  aWinForm form("TieForm", "", Rect(0, 0, 400, 300));
+  for (int32_t top : {50, 0, 0, 20}) {
+    aDockControl d;
+    d.align = kAlignTop;
+    d.top = top;
+    d.height = 10;
+    form.AddDock(d);
+  }
+  struct {
+    const char* name;
+    bool newFirst;
+    std::vector<int32_t> order;
+  } cases[] = {{"a layout", false, {1, 2, 3, 0}}, {"a move to a stored side", true, {2, 1, 3, 0}}};
+  for (auto& c : cases) {
+    tArray<int32_t> out;
+    form.DockedTo(-1, kAlignTop, &out, c.newFirst);
+    EXPECT_EQ(c.order, std::vector<int32_t>(out.data, out.data + out.Count())) << c.name;
+  }
 }
 
 TEST(FormPlacement, SplitterPercentIsRoundedAndBounded) {
