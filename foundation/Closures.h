@@ -32,7 +32,8 @@ class aClClosureList {
   void Remove(aClCallback callback, void* userData);
   void Clear();
   // Calls the closures in order; stops after an exclusive one. A callback may remove closures of
-  // this list, itself included: those not yet called are then not called.
+  // this list, itself included: those not yet called are then not called. An exception out of
+  // a callback ends the call and leaves the list as the callbacks left it.
   void Call(void* argument);
   int32_t Count() const;
 };

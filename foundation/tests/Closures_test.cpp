@@ -120,6 +120,33 @@ TEST_F(ClosureList, ACallbackMayRemoveTheClosuresAfterIt) {
   EXPECT_EQ(0, list.Count());
 }
 
+void Throws(void*, void*) { throw 7; }
+
+// Overwrites the stack below the caller, where a call that has ended had its frame.
+__attribute__((noinline)) void ScribbleOnTheStack() {
+  volatile unsigned char scribble[16384];
+  for (unsigned char& b : const_cast<unsigned char(&)[16384]>(scribble)) b = 0xA5;
+}
+
+TEST_F(ClosureList, ACallbackThatThrowsLeavesNothingOfItsCallBehind) {
+  char b[] = "b", d[] = "d";
+  list.AddLast(Record, b);
+  list.AddLast(Throws, nullptr);
+  list.AddLast(Record, d);
+  EXPECT_THROW(list.Call(nullptr), int);
+  EXPECT_EQ("b", calls);
+  ScribbleOnTheStack();
+  // Removals and calls afterwards see only the calls in progress, none of the one that threw.
+  list.Remove(Throws, nullptr);
+  selfList = &list;
+  list.AddFirst(RemovesTheNext, b);
+  calls.clear();
+  list.Call(nullptr);
+  EXPECT_EQ("rd", calls);
+  EXPECT_EQ(2, list.Count());
+  otherList.Clear();
+}
+
 TEST_F(ClosureList, PoolGrowsInBlocksOfFortyAndTakesClosuresBack) {
   int32_t allocated = aClClosurePool::AllocatedCount();
   int32_t freeBefore = aClClosurePool::FreeCount();
