@@ -111,8 +111,14 @@ void aClClosureList::Clear() {
 }
 
 void aClClosureList::Call(void* argument) {
-  CallCursor cursor = {nullptr, cursors};
-  cursors = &cursor;
+  // Taken off on every way out, an exception a callback lets through included: a cursor left
+  // behind would point into the stack of a call that has ended.
+  struct Scope {
+    CallCursor cursor = {nullptr, cursors};
+    Scope() { cursors = &cursor; }
+    ~Scope() { cursors = cursor.outer; }
+  } scope;
+  CallCursor& cursor = scope.cursor;
   for (aClClosure* c = head; c; c = cursor.next) {
     // Read what the closure holds first: the callback may remove it, and the list with it.
     cursor.next = c->next;
@@ -120,7 +126,6 @@ void aClClosureList::Call(void* argument) {
     c->callback(c->userData, argument);
     if (exclusive) break;
   }
-  cursors = cursor.outer;
 }
 
 int32_t aClClosureList::Count() const {

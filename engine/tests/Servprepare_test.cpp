@@ -339,6 +339,12 @@ struct DuringListing {
 };
 DuringListing* duringListing = nullptr;
 
+// A thread start: a plain lambda has the wrong calling convention for the 32-bit build.
+DWORD WINAPI SendAppMessage(void* window) {
+  SendMessageA(static_cast<HWND>(window), WM_APP, 0, 0);
+  return 0;
+}
+
 LRESULT CALLBACK DuringListingProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message != WM_APP || !duringListing) return DefWindowProcA(window, message, w, l);
   DuringListing& d = *duringListing;
@@ -364,13 +370,7 @@ TEST_F(ServPrepareTest, AnEngineCallArrivingDuringASlowListingIsCarriedOut) {
   DuringListing d = {engine.get(), false, kPrepareNone};
   duringListing = &d;
   // Sent from another thread, as COM delivers a call: answered only where this thread waits.
-  HANDLE sender = CreateThread(
-      nullptr, 0,
-      [](void* w) -> DWORD {
-        SendMessageA(static_cast<HWND>(w), WM_APP, 0, 0);
-        return 0;
-      },
-      window, 0, nullptr);
+  HANDLE sender = CreateThread(nullptr, 0, SendAppMessage, window, 0, nullptr);
   Sleep(200);
   EXPECT_FALSE(d.ran);
   aString list(80, 80);
