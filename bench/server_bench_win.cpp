@@ -8,6 +8,10 @@
 //   server_bench.exe bad-input MEDIA    the odd arguments, each with what it answered
 //   server_bench.exe random N SEED MEDIA   N calls of every method in a random order
 //   server_bench.exe usage              handles and private bytes of the running server
+//   server_bench.exe soak N CLIP [local]   N whole rounds through COM, the server's (and with
+//                                       local the Play Server process's) figures every 1000
+//   server_bench.exe gap FOLDER PROJECT the longest wait of a client polling GetState while
+//                                       another lists FOLDER, then reads PROJECT's duration
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
@@ -21,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Mrvplayserverlib.h"
 #include "server/Mrvairserver_tlb.h"
+#include "testing/TmlWriter.h"
 
 namespace {
 
@@ -386,6 +392,209 @@ long HandleCount(DWORD id) {
   return -1;
 }
 
+// --- the GetState gap during slow file work -----------------------------------------------
+
+struct Poller {
+  volatile LONG stop = 0;
+  double longest = 0;  // seconds between two answers
+  long calls = 0;
+  long over50 = 0;  // gaps over 50 ms
+};
+
+DWORD WINAPI Poll(void* data) {
+  Poller* p = static_cast<Poller*>(data);
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  IMrvAirPlaybackServer* s = Activate();
+  if (s) {
+    double last = Now();
+    while (!p->stop) {
+      TMrvAirPlayState play;
+      TMrvAirPrepareState prepare;
+      s->GetState(&play, &prepare);
+      double now = Now();
+      // The first answers include the proxy's own set-up: not a gap of the server's.
+      if (p->calls > 50) {
+        p->longest = std::max(p->longest, now - last);
+        if (now - last > 0.05) p->over50++;
+      }
+      last = now;
+      p->calls++;
+    }
+    s->Release();
+  }
+  CoUninitialize();
+  return 0;
+}
+
+// Runs the slow call while another client polls; prints the call's time and the longest gap.
+template <class Call>
+void Measure(IMrvAirPlaybackServer* s, const char* what, Call call) {
+  Poller poller;
+  HANDLE thread = CreateThread(nullptr, 0, Poll, &poller, 0, nullptr);
+  Sleep(1500);  // the poller's activation, then a baseline
+  double baseline = poller.longest;
+  long baselineOver = poller.over50;
+  poller.longest = 0;
+  poller.over50 = 0;
+  long before = poller.calls;
+  double t0 = Now();
+  std::string result = call(s);
+  double took = Now() - t0;
+  Sleep(200);
+  poller.stop = 1;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  std::printf(
+      "%-34s %7.3f s  %-14s longest GetState gap %6.1f ms, %ld over 50 ms in %ld calls"
+      " (idle before: %.1f ms, %ld over 50 ms)\n",
+      what, took, result.c_str(), poller.longest * 1e3, poller.over50, poller.calls - before,
+      baseline * 1e3, baselineOver);
+}
+
+int Gap(const std::wstring& folder, const std::string& project) {
+  // The project: a million 40 ms clips of one video file, one after the other.
+  TmlProjectTable table;
+  table.clips.reserve(1000000);
+  for (int32_t i = 0; i < 1000000; i++) {
+    TmlClip clip;
+    clip.start = i * 40;
+    clip.end = i * 40 + 40;
+    clip.videoTrack = 0;
+    clip.video = "clip.avi";
+    table.clips.push_back(clip);
+  }
+  if (!WriteBytes(project, table.Build())) {
+    std::printf("cannot write %s\n", project.c_str());
+    return 1;
+  }
+  IMrvAirPlaybackServer* s = Activate();
+  if (!s) return 1;
+  Measure(s, "GetFileList (the folder)", [&](IMrvAirPlaybackServer* server) {
+    BSTR f = SysAllocString(folder.c_str());
+    BSTR list = nullptr;
+    server->GetFileList(f, &list);
+    long names = 0;
+    for (UINT i = 0; list && i < SysStringLen(list); i++) names += list[i] == L'\n';
+    SysFreeString(f);
+    SysFreeString(list);
+    return std::to_string(names) + " names";
+  });
+  Measure(s, "GetItemDuration (1M-clip project)", [&](IMrvAirPlaybackServer* server) {
+    std::wstring wide(project.begin(), project.end());
+    BSTR name = SysAllocString(wide.c_str());
+    double seconds = 0;
+    server->GetItemDuration(name, &seconds);
+    SysFreeString(name);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+    return std::string(text);
+  });
+  s->Release();
+  return 0;
+}
+
+// --- the soak: whole rounds through COM -----------------------------------------------------
+
+DWORD ProcessNamed(const wchar_t* exe) {
+  DWORD id = 0;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snap, &entry); more; more = Process32NextW(snap, &entry))
+    if (lstrcmpiW(entry.szExeFile, exe) == 0) id = entry.th32ProcessID;
+  CloseHandle(snap);
+  return id;
+}
+
+long ThreadsOf(DWORD id) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  long n = 0;
+  for (BOOL more = Thread32First(snap, &entry); more; more = Thread32Next(snap, &entry))
+    if (entry.th32OwnerProcessID == id) n++;
+  CloseHandle(snap);
+  return n;
+}
+
+void PrintFigures(int round, const wchar_t* exe, const char* label) {
+  DWORD id = ProcessNamed(exe);
+  HANDLE h = id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id) : nullptr;
+  if (!h) {
+    std::printf("%7d  %-12s no process\n", round, label);
+    return;
+  }
+  PROCESS_MEMORY_COUNTERS_EX memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(h, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+  std::printf("%7d  %-12s process %5lu  threads %3ld  handles %4ld  private bytes %11zu\n", round,
+              label, static_cast<unsigned long>(id), ThreadsOf(id), HandleCount(id),
+              static_cast<size_t>(memory.PagefileUsage));
+  std::fflush(stdout);
+  CloseHandle(h);
+}
+
+// Polls GetState until the state the member names leaves from; false after 10 s.
+bool WaitLeaves(IMrvAirPlaybackServer* s, bool play, int from) {
+  for (double until = Now() + 10; Now() < until;) {
+    TMrvAirPlayState p = TMrvAirPlayState(0);
+    TMrvAirPrepareState q = TMrvAirPrepareState(0);
+    if (FAILED(s->GetState(&p, &q))) return false;
+    if ((play ? int(p) : int(q)) != from) return true;
+  }
+  return false;
+}
+
+int Soak(int rounds, const std::wstring& clip, bool local) {
+  // With the Play Server in a process of its own, a reference held here keeps that process for
+  // the whole soak (it would otherwise end with every CloseServer and start again, 1 s each).
+  IUnknown* holder = nullptr;
+  if (local && FAILED(CoCreateInstance(CLSID_MrvPlayServer, nullptr, CLSCTX_LOCAL_SERVER,
+                                       IID_IUnknown, reinterpret_cast<void**>(&holder)))) {
+    std::printf("no Play Server of its own\n");
+    return 1;
+  }
+  IMrvAirPlaybackServer* s = Activate();
+  if (!s) return 1;
+  BSTR name = SysAllocString(clip.c_str());
+  int failures = 0;
+  double t0 = Now();
+  std::printf("  round  process\n");
+  for (int round = 1; round <= rounds; round++) {
+    s->InitServer(32);
+    s->PreparePlayback(name);
+    TMrvAirPlayState p;
+    TMrvAirPrepareState q = TMrvAirPrepareState(0);
+    bool ok = WaitLeaves(s, false, 2);
+    s->GetState(&p, &q);
+    ok = ok && q == 3;
+    if (ok) {
+      s->StartPlayback();
+      ok = WaitLeaves(s, true, 2);
+    }
+    if (!ok && failures++ == 0) {
+      BSTR text = nullptr;
+      s->GetErrorString(&text);
+      s->GetState(&p, &q);
+      std::printf("round %d failed in states %d %d: %ls\n", round, int(p), int(q),
+                  text ? text : L"");
+      SysFreeString(text);
+    }
+    s->CloseServer();
+    if (round == 1 || round % 1000 == 0) {
+      PrintFigures(round, L"mrvairserver.exe", "server");
+      if (local) PrintFigures(round, L"Mrvplayserver.exe", "Play Server");
+    }
+  }
+  std::printf("%d rounds in %.0f s, %d failed\n", rounds, Now() - t0, failures);
+  SysFreeString(name);
+  s->Release();
+  if (holder) holder->Release();
+  return failures ? 1 : 0;
+}
+
 int Usage() {
   DWORD id = ServerProcess();
   HANDLE h = id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id) : nullptr;
@@ -404,11 +613,12 @@ int Usage() {
   return 0;
 }
 
-std::wstring Wide(const char* text) {
+// A command-line argument as a wide string; a folder's gets its trailing backslash.
+std::wstring Wide(const char* text, bool folder = true) {
   int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
   std::wstring w(n > 0 ? n - 1 : 0, L'\0');
   if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, &w[0], n);
-  if (!w.empty() && w.back() != L'\\') w += L'\\';
+  if (folder && !w.empty() && w.back() != L'\\') w += L'\\';
   return w;
 }
 
@@ -419,7 +629,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::printf(
         "usage: server_bench calls [N] | activation [N] | bad-input MEDIA |"
-        " random N SEED MEDIA | usage\n");
+        " random N SEED MEDIA | usage | gap FOLDER PROJECT\n");
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -431,6 +641,10 @@ int main(int argc, char** argv) {
   if (mode == "random" && argc > 4)
     rc = Random(std::atoi(argv[2]), unsigned(std::atoi(argv[3])), Wide(argv[4]));
   if (mode == "usage") rc = Usage();
+  if (mode == "soak" && argc > 3)
+    rc =
+        Soak(std::atoi(argv[2]), Wide(argv[3], false), argc > 4 && std::string(argv[4]) == "local");
+  if (mode == "gap" && argc > 3) rc = Gap(Wide(argv[2]), argv[3]);
   CoUninitialize();
   return rc;
 }

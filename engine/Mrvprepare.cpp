@@ -332,6 +332,7 @@ void aMirvanePrepare::Prepare(aStrd name, int32_t kind) {
     w->Busy.store(0, std::memory_order_release);
     return;
   }
+  if (AirObserver) AirObserver->Building(BuildTimeline, name);
   if (!PostThreadMessageA(w->id, kBuildRequest, 0, 0)) {
     // The worker will never see it: fail the build here rather than leave it pending for ever.
     w->lastCall = kPostThreadMessage;
@@ -405,6 +406,8 @@ void aMirvanePrepare::Play(int32_t fade, int32_t speed) {
   if (!BuiltReady()) return;
   if (!Cued) Cue(fade);
   SetTimelinePlaying(fade, speed);
+  if (AirObserver && TimelineState == kTimelinePlaying)
+    AirObserver->OnAir(Current, ItemDurationSeen());
   ReleaseRef(BuildTimeline);
   BuildTimeline = AirTimeline;
   AirTimeline = nullptr;

@@ -16,7 +16,8 @@ aMirvaneSwitcher::aMirvaneSwitcher()
       TimelineState(kTimelineNone),
       CurrentWidth(0),
       CurrentHeight(0),
-      RoutingState(0) {}
+      RoutingState(0),
+      AirObserver(nullptr) {}
 
 aMirvaneSwitcher::~aMirvaneSwitcher() {
   Close();
@@ -61,7 +62,7 @@ bool aMirvaneSwitcher::Open() {
 
 void aMirvaneSwitcher::Close() {
   if (!Opened) return;
-  SetTimelinePrepared();
+  SetTimelinePrepared(kAirClosed);
   Opened = 0;
   MirvaneInterface* binding = MirvaneBinding;
   if (binding) {
@@ -76,11 +77,12 @@ void aMirvaneSwitcher::Close() {
   RoutingState = 0;
   SwitchMode = 0;
   TimelineState = kTimelineNone;
+  if (AirObserver) AirObserver->Closed();
 }
 
 void aMirvaneSwitcher::Load(IMrvPlayTimeline* timeline, int32_t mode, int32_t width,
                             int32_t height) {
-  SetTimelinePrepared();
+  SetTimelinePrepared(kAirNext);
   AssignRef(Current, timeline);
   SwitchMode = mode;
   TimelineState = kTimelinePrepared;
@@ -88,9 +90,15 @@ void aMirvaneSwitcher::Load(IMrvPlayTimeline* timeline, int32_t mode, int32_t wi
   CurrentHeight = height;
 }
 
-void aMirvaneSwitcher::SetTimelinePrepared() {
+void aMirvaneSwitcher::SetTimelinePrepared(aAirEnd end) {
   if (!Opened || !Current) return;
   if (TimelineState != kTimelinePaused && TimelineState != kTimelinePlaying) return;
+  if (AirObserver && TimelineState == kTimelinePlaying) {
+    // An item that ran out a moment ago ran out, whatever ends it now.
+    double activity = 0.0;
+    Current->TLineGetActivity(&activity);
+    AirObserver->OffAir(Current, activity > 0.01 ? end : kAirRanOut);
+  }
   Mixer.MarkPlaying(false);
   CheckResult(Current->TLineSetState(kTLinePrepared), "TLineSetStatePrepared");
   TimelineState = kTimelinePrepared;
@@ -179,6 +187,7 @@ bool aMirvaneSwitcher::IsTimelinePlaying() {
   Current->TLineGetActivity(&activity);
   if (activity > 0.01) return true;
   Mixer.MarkPlaying(false);
+  if (AirObserver) AirObserver->OffAir(Current, kAirRanOut);
   return false;
 }
 

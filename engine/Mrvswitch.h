@@ -8,6 +8,7 @@
 #include "board/Mrvalpha.h"
 #include "board/Mrvmixer.h"
 #include "engine/Mrvplayserverlib_tlb.h"
+#include "foundation/Strings.h"
 
 // TimelineState values.
 enum {
@@ -22,6 +23,33 @@ enum {
   kTLinePrepared = 2,
   kTLinePaused = 3,
   kTLinePlaying = 4,
+};
+
+// How an item left the air.
+enum aAirEnd : int32_t {
+  kAirRanOut = 0,   // its timeline ran out
+  kAirStopped = 1,  // StopPlayback
+  kAirNext = 2,     // the next item was loaded in its place
+  kAirClosed = 3,   // the engine closed
+};
+
+// Told what goes on and off air, for a record of what was aired. The switcher calls it only where
+// an observer is installed; without one the engine makes exactly the calls it made before.
+// Main thread only, like the engine.
+class aAirObserver {
+ public:
+  // name is about to be built on timeline (what it holds until it is built again).
+  virtual void Building(IMrvPlayTimeline* timeline, aStrd name) = 0;
+  // timeline started playing; duration is that of the build that ended last, which is the
+  // timeline's own when it was just built.
+  virtual void OnAir(IMrvPlayTimeline* timeline, double duration) = 0;
+  // timeline, which had started playing, is no longer on air; the first call after OnAir counts.
+  virtual void OffAir(IMrvPlayTimeline* timeline, aAirEnd end) = 0;
+  // The engine closed: its timelines are gone (a new opening makes new ones).
+  virtual void Closed() = 0;
+
+ protected:
+  ~aAirObserver() {}
 };
 
 class aMirvaneSwitcher {
@@ -43,8 +71,9 @@ class aMirvaneSwitcher {
   // Makes timeline current in the prepared state (stopping the one before); the switcher holds a
   // reference of its own.
   void Load(IMrvPlayTimeline* timeline, int32_t mode, int32_t width, int32_t height);
-  // Stops a paused or playing current timeline (back to prepared); nothing otherwise.
-  void SetTimelinePrepared();
+  // Stops a paused or playing current timeline (back to prepared); nothing otherwise. end is
+  // what the observer is told for a playing one (ran out instead, when it had).
+  void SetTimelinePrepared(aAirEnd end = kAirStopped);
   // Cues a prepared current timeline: the board's routing is captured on the first cue after each
   // Open, the picture is placed centred on even offsets, the timeline paused and the board routed.
   void SetTimelinePaused(int32_t fade);
@@ -74,6 +103,8 @@ class aMirvaneSwitcher {
   int32_t CurrentHeight;
   // 0 until the first cue after Open captures the board's routing; then 1, 2, 5, 6 or 7.
   int32_t RoutingState;
+  // Null (the default): nothing is told.
+  aAirObserver* AirObserver;
 
  private:
   void CaptureRouting();

@@ -14,12 +14,16 @@
 #include "shell/MessageBox.h"
 #include "server/Registration.h"
 #include "server/ServerModule.h"
+#include "server/SessionEnd.h"
+#include "server/Unattended.h"
 
 const char kMainFormCaption[] = "MrvAirServerMainForm";
 
 namespace {
 
 bool startedByClient = false;
+TMrvAirServerMainForm* mainForm = nullptr;
+TLogForm* logForm = nullptr;
 
 // The design: 474 x 310 at 334, 202, in the form framework's font, "MS Sans Serif" 11 pixels
 // high (8 points). Given at construction: the first form's aForm takes its font as the template
@@ -54,23 +58,32 @@ TMrvAirServerMainForm::TMrvAirServerMainForm()
     : aWinForm("MrvAirServerMainForm", kMainFormCaption, MainFormDesign()),
       state(*this),
       board(),
+      asRun(),
       engine() {
   onWindowMessage = MainFormMessage;
   onWindowMessageData = this;
   CreateFormWindow(kFormMessageOnly);
   // The form is never shown: nothing calls Show().
   LoadSettings();
+  asRun.SetPath(AsRunSetting());
+  if (asRun.On()) engine.AirObserver = &asRun;
 }
 
-TMrvAirServerMainForm::~TMrvAirServerMainForm() = default;
+// The engine that closes now is the server that ends.
+TMrvAirServerMainForm::~TMrvAirServerMainForm() { asRun.SetEnding(); }
 
 bool AutomationWarning(void*) {
   if (!startedByClient) return true;
-  int answer = SystemMessageBox(
+  const char text[] =
       "There are still active automation objects in this application. One or more clients may "
       "have references to these objects, so closing this application may cause those clients to "
-      "fail.\n\nAre you sure you want to close this application?",
-      "Automation Warning", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL);
+      "fail.\n\nAre you sure you want to close this application?";
+  const char title[] = "Automation Warning";
+  // Unattended, the default No keeps the server on air; logged like every other box.
+  aAnswerer by = kAnsweredByPerson;
+  int answer = UnattendedSystemMessageBox(
+      text, title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL, &by);
+  LogMessageShown(text, title, "Yes|No", MessageBoxAnswer("Yes|No", answer), by);
   return answer == IDYES;
 }
 
@@ -82,16 +95,21 @@ void LogFailure(const char* what) {
   LogWrite(0, "\nUnexpected failure, server ends: ", aStrd(what ? what : ""), "\n");
 }
 
+// Set when an ending form threw: the process then ends with kExitUnexpectedFailure.
+bool endFailed = false;
+
 }  // namespace
 
 int RunServerForms(void (*loop)(void* data), void* data) {
-  TMrvAirServerMainForm* mainForm = nullptr;
-  TLogForm* logForm = nullptr;
   int code = 0;
   try {
+    // Before the main form: its driver question is already unattended and logged.
+    LoadUnattendedSettings();
     mainForm = new TMrvAirServerMainForm;
     // Made once and never shown: LogEnabled and LogWrite reach it from here on.
     logForm = new TLogForm;
+    LogEarlyMessages();
+    WatchSessionEnd(EndServer);
     loop(data);
   } catch (const std::exception& e) {
     LogFailure(e.what());
@@ -100,22 +118,31 @@ int RunServerForms(void (*loop)(void* data), void* data) {
     LogFailure("unknown exception");
     code = kExitUnexpectedFailure;
   }
+  EndServer();
+  return endFailed ? kExitUnexpectedFailure : code;
+}
+
+void EndServer() {
+  StopWatchingSessionEnd();
   // No new activation, and no call through an existing object reaches the engine from here on:
   // the engine clears its pointer first thing in its destructor.
   RevokeServerClassObject();
+  TLogForm* log = logForm;
+  TMrvAirServerMainForm* main = mainForm;
+  logForm = nullptr;
+  mainForm = nullptr;
   // Before the main form, so that the last form's end saves the settings; each end on its own, so
   // that one that throws does not skip the other.
   try {
-    delete logForm;
+    delete log;
   } catch (...) {
-    code = kExitUnexpectedFailure;
+    endFailed = true;
   }
   try {
-    delete mainForm;
+    delete main;
   } catch (...) {
-    code = kExitUnexpectedFailure;
+    endFailed = true;
   }
-  return code;
 }
 
 int ServerMain(const char* commandLine) {

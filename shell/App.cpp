@@ -370,6 +370,8 @@ int ShowMessageBox(aStrd text, aStrd title, aStrd icon, aStrd buttons) {
   app.messageIcon = icon;
   app.messageButtons = buttons;
   app.messageResult = 0;
+  MessageAnswerer = kAnsweredByPerson;
   CallHook(app.callMessWait.node, text);
+  if (MessageShownHook) MessageShownHook(text, title, buttons, app.messageResult, MessageAnswerer);
   return app.messageResult;
 }

@@ -93,7 +93,8 @@ enum {
 
 // Shows a message and returns the answer: stores title, icon code and button set in the
 // application object, calls its "CallMessWait" hook with the text and returns the result the
-// handler left there (0 with no handler). Icon codes: "!", "?", "i", "x", anything else none;
-// button sets: "Ok|Cancel", "Retry|Cancel", "Yes|No", "Yes|No|Cancel", anything else OK alone.
+// handler left there (0 with no handler), then tells MessageShownHook (shell/MessageBox.h). Icon
+// codes: "!", "?", "i", "x", anything else none; button sets: "Ok|Cancel", "Retry|Cancel",
+// "Yes|No", "Yes|No|Cancel", anything else OK alone.
 int ShowMessageBox(aStrd text, aStrd title = aStrd(), aStrd icon = aStrd(),
                    aStrd buttons = aStrd());

@@ -117,6 +117,9 @@ TEST_F(ExceptionTest, AFailedAllocationInStartPlaybacksMessageLeavesTheNextRound
   engine->CloseServer();
   EXPECT_EQ(Play(), kPlayNone);
   EXPECT_THAT(Undestroyed(sim.Journal()), ::testing::IsEmpty());
+  // The round's own cue may speak again (the first one was cut short): that box is expected.
+  for (const mrvtest::Shown& shown : answers.shown) EXPECT_EQ(shown.title, "no mem");
+  answers.shown.clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The engine as clients see it, against the simulators: the state rules, the outcome flags read
 // in the right order, calls nested inside a message, and the worker of every opening ending.
 #include <algorithm>
+#include <functional>
 
 #include "engine/tests/EngineTest.h"
 
@@ -329,61 +330,100 @@ TEST_F(ServPrepareTest, DeviceNamesAreRefusedByEveryReaderAndEveryBuild) {
   for (HANDLE server : servers) CloseHandle(server);
 }
 
-// A slow listing holds no other client: while its file work runs, the thread answers what arrives
-// (here a message sent from another thread, standing for another client's call), and an engine call
-// then runs as it would without the listing, not refused as a nested one.
-struct DuringListing {
-  MrvServPrepare* engine;
-  bool ran;
-  aPrepareState prepare;
+// Another client's call, as COM delivers it to this thread: a message sent from another thread,
+// answered only where this thread waits with messages flowing. The call runs once, inside the
+// wait of whatever this thread does next.
+class CallDuringWait {
+ public:
+  explicit CallDuringWait(std::function<void()> call) : call_(std::move(call)) {
+    WNDCLASSA c = {};
+    c.lpfnWndProc = Proc;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.lpszClassName = "MrvCallDuringWait";
+    RegisterClassA(&c);
+    window_ = CreateWindowExA(0, c.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              c.hInstance, nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    sender_ = CreateThread(nullptr, 0, Send, window_, 0, nullptr);
+    Sleep(200);  // the message is waiting before this thread goes on
+  }
+  ~CallDuringWait() {
+    // Answered here at the latest, so the sender ends.
+    MSG msg;
+    while (WaitForSingleObject(sender_, 10) == WAIT_TIMEOUT)
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    CloseHandle(sender_);
+    DestroyWindow(window_);
+  }
+  bool ran = false;
+
+ private:
+  static DWORD WINAPI Send(void* window) {
+    SendMessageA(static_cast<HWND>(window), WM_APP, 0, 0);
+    return 0;
+  }
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<CallDuringWait*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message != WM_APP || !self) return DefWindowProcA(window, message, w, l);
+    self->ran = true;
+    self->call_();
+    return 0;
+  }
+  std::function<void()> call_;
+  HWND window_;
+  HANDLE sender_;
 };
-DuringListing* duringListing = nullptr;
 
-// A thread start: a plain lambda has the wrong calling convention for the 32-bit build.
-DWORD WINAPI SendAppMessage(void* window) {
-  SendMessageA(static_cast<HWND>(window), WM_APP, 0, 0);
-  return 0;
-}
-
-LRESULT CALLBACK DuringListingProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message != WM_APP || !duringListing) return DefWindowProcA(window, message, w, l);
-  DuringListing& d = *duringListing;
-  d.ran = true;
-  d.engine->InitServer(32);
-  aPlayState play;
-  d.engine->GetState(&play, &d.prepare);
-  return 0;
-}
-
+// A slow listing holds no other client: while its file work runs, the thread answers another
+// client's call, and an engine call then runs as it would without the listing, not refused as a
+// nested one.
 TEST_F(ServPrepareTest, AnEngineCallArrivingDuringASlowListingIsCarriedOut) {
   Start();
   EnterPlayServerApartment();  // the server's main thread is in one from its start
   for (int i = 0; i < 2000; ++i) folder.Write("f" + std::to_string(i) + ".avi", std::string());
-  WNDCLASSA c = {};
-  c.lpfnWndProc = DuringListingProc;
-  c.hInstance = GetModuleHandleA(nullptr);
-  c.lpszClassName = "MrvDuringListing";
-  RegisterClassA(&c);
-  HWND window = CreateWindowExA(0, c.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                c.hInstance, nullptr);
-  ASSERT_NE(window, nullptr);
-  DuringListing d = {engine.get(), false, kPrepareNone};
-  duringListing = &d;
-  // Sent from another thread, as COM delivers a call: answered only where this thread waits.
-  HANDLE sender = CreateThread(nullptr, 0, SendAppMessage, window, 0, nullptr);
-  Sleep(200);
-  EXPECT_FALSE(d.ran);
+  aPrepareState during = kPrepareNone;
   aString list(80, 80);
   std::string path = folder.Folder();
-  engine->GetFileList(aStrd(path.c_str()), list);
-  duringListing = nullptr;
-  WaitForSingleObject(sender, INFINITE);
-  CloseHandle(sender);
-  DestroyWindow(window);
-  EXPECT_TRUE(d.ran) << "nothing was answered while the listing ran";
-  EXPECT_EQ(d.prepare, kPrepareIdle) << "the InitServer that arrived was refused";
+  {
+    CallDuringWait other([&] {
+      engine->InitServer(32);
+      during = Prepare();
+    });
+    EXPECT_FALSE(other.ran);
+    engine->GetFileList(aStrd(path.c_str()), list);
+    EXPECT_TRUE(other.ran) << "nothing was answered while the listing ran";
+  }
+  EXPECT_EQ(during, kPrepareIdle) << "the InitServer that arrived was refused";
   EXPECT_EQ(Prepare(), kPrepareIdle);
   EXPECT_EQ(std::count(list.data, list.data + list.length, '\n'), 2000);
+}
+
+// A build that hangs holds CloseServer no longer than the limit; a second client's InitServer and
+// GetState meanwhile are answered (the InitServer, nested in the close, changes nothing).
+TEST_F(ServPrepareTest, ClientsCallingWhileCloseWaitsForAHangingBuildAreAnsweredWithinTheLimit) {
+  Open("delay.TLineReset#1 = 2500");
+  engine->BuildTimeLimit = 800;
+  engine->PreparePlayback(aStrd(Media("clip-720x576.avi").c_str()));
+  while (PsCalls({"ClipAddMovie"}).empty()) Sleep(1);
+  aPlayState play = kPlayIdle;
+  aPrepareState prepare = kPrepareIdle;
+  DWORD start;
+  {
+    CallDuringWait other([&] {
+      engine->InitServer(32);
+      engine->GetState(&play, &prepare);
+    });
+    start = GetTickCount();
+    engine->CloseServer();
+    EXPECT_TRUE(other.ran) << "the second client waited for the close";
+  }
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  EXPECT_EQ(prepare, kPreparePreparing) << "the nested InitServer changed the states";
+  EXPECT_EQ(Prepare(), kPrepareNone);
+  EXPECT_EQ(ErrorString(),
+            "BuildTimeLimit\nReturn code:\n" + ApiError(HRESULT_FROM_WIN32(ERROR_TIMEOUT)));
+  engine->InitServer(32);
+  EXPECT_EQ(Build(Media("clip-720x576.avi")), kPrepareReady);
 }
 
 }  // namespace
