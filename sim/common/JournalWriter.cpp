@@ -92,17 +92,23 @@ void JournalLine::Write() {
   char path[MAX_PATH * 2];
   DWORD n = GetEnvironmentVariableA("MRV_SIM_JOURNAL", path, sizeof path);
   if (n == 0 || n >= sizeof path) return;
-  // Append-only access makes every write land at the end, also with other writers.
-  HANDLE h =
-      CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
   std::string text = head_ + args_ + " = " + result_;
   if (!outs_.empty()) text += " ->" + outs_;
   text += "\n";
-  DWORD written = 0;
-  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(h);
+  // Append-only access lands every write at the end, but Wine appends at the size it last saw:
+  // of two processes writing at once (the server's driver, a Play Server of its own) one line
+  // was lost (23 of 6000 measured). Every writer of the prefix takes this lock.
+  static HANDLE lock = CreateMutexA(nullptr, FALSE, "MrvSimJournalLock");
+  DWORD taken = lock ? WaitForSingleObject(lock, 10000) : WAIT_FAILED;
+  HANDLE h =
+      CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(h);
+  }
+  if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) ReleaseMutex(lock);
 }
 
 }  // namespace mrvsim

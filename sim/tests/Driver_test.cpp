@@ -285,6 +285,21 @@ TEST_F(Driver, FilesOfAnEndedProcessWithTheSameIdAreNotInherited) {
   }
 }
 
+TEST_F(Driver, JournalKeepsEveryLineOfProcessesWritingAtOnce) {
+  files_.ClearJournal();
+  const int kCalls = 1500;
+  PROCESS_INFORMATION a, b;
+  ASSERT_TRUE(Start("repeat " + std::to_string(kCalls) + " vdc_key_off_get", &a));
+  ASSERT_TRUE(Start("repeat " + std::to_string(kCalls) + " vdc_key_off_get", &b));
+  for (int i = 0; i < kCalls; ++i) Call("vdc_key_off_get");
+  for (PROCESS_INFORMATION* pi : {&a, &b}) {
+    EXPECT_EQ(WaitForSingleObject(pi->hProcess, 120000), WAIT_OBJECT_0);
+    CloseHandle(pi->hProcess);
+    CloseHandle(pi->hThread);
+  }
+  EXPECT_EQ(mrvsim::Calls(files_.Journal(), "drv", "vdc_key_off_get").size(), 3u * kCalls);
+}
+
 TEST_F(Driver, JournalRecordsEveryCallWithItsArguments) {
   files_.ClearJournal();
   Call("mrvdll_status");

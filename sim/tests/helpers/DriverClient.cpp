@@ -4,6 +4,8 @@
 //       giving the unit back; exit code 1 when the unit was granted, 0 when not
 //   mrvsim_driverclient <dll> call <entry> [<argument>...]
 //       calls one entry point taking up to three arguments; the exit code is its answer
+//   mrvsim_driverclient <dll> repeat <count> <entry>
+//       calls an entry point without arguments count times; exit code 0
 #include <windows.h>
 
 #include <cstdlib>
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
     SetEvent(held);
     WaitForSingleObject(release, 120000);
     return granted ? 1 : 0;
+  }
+  if (std::strcmp(argv[2], "repeat") == 0 && argc == 5) {
+    FARPROC p = GetProcAddress(dll, argv[4]);
+    if (!p) return 104;
+    for (int i = std::atoi(argv[3]); i > 0; --i)
+      reinterpret_cast<Entry0>(reinterpret_cast<void*>(p))();
+    return 0;
   }
   if (std::strcmp(argv[2], "call") == 0 && argc >= 4 && argc <= 7) {
     FARPROC p = GetProcAddress(dll, argv[3]);
