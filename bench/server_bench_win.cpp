@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/soak/ProcessFigures.h"
 #include "engine/Mrvplayserverlib.h"
 #include "server/Mrvairserver_tlb.h"
 #include "testing/TmlWriter.h"
@@ -507,18 +508,6 @@ DWORD ProcessNamed(const wchar_t* exe) {
   return id;
 }
 
-long ThreadsOf(DWORD id) {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snap == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  long n = 0;
-  for (BOOL more = Thread32First(snap, &entry); more; more = Thread32Next(snap, &entry))
-    if (entry.th32OwnerProcessID == id) n++;
-  CloseHandle(snap);
-  return n;
-}
-
 void PrintFigures(int round, const wchar_t* exe, const char* label) {
   DWORD id = ProcessNamed(exe);
   HANDLE h = id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id) : nullptr;
@@ -529,8 +518,8 @@ void PrintFigures(int round, const wchar_t* exe, const char* label) {
   PROCESS_MEMORY_COUNTERS_EX memory = {};
   memory.cb = sizeof memory;
   GetProcessMemoryInfo(h, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-  std::printf("%7d  %-12s process %5lu  threads %3ld  handles %4ld  private bytes %11zu\n", round,
-              label, static_cast<unsigned long>(id), ThreadsOf(id), HandleCount(id),
+  std::printf("%7d  %-12s process %5lu  threads %3d  handles %4ld  private bytes %11zu\n", round,
+              label, static_cast<unsigned long>(id), enginefigures::Threads(id), HandleCount(id),
               static_cast<size_t>(memory.PagefileUsage));
   std::fflush(stdout);
   CloseHandle(h);

@@ -10,15 +10,15 @@
 
 namespace enginefigures {
 
-// Threads of this process now; -1 when they cannot be listed.
-inline int Threads() {
+// Threads of a process (this one unless named) now; -1 when they cannot be listed.
+inline int Threads(DWORD process = GetCurrentProcessId()) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return -1;
   THREADENTRY32 entry;
   entry.dwSize = sizeof entry;
   int count = 0;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    if (entry.th32OwnerProcessID == process) ++count;
   CloseHandle(snapshot);
   return count;
 }
