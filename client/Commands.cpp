@@ -27,6 +27,8 @@ const aVerbInfo kVerbs[] = {
     {"wait-idle", kVerbWaitIdle, "SECONDS",
      "GetState until play state is no longer Playing (exit 5 after SECONDS)"},
     {"sleep", kVerbSleep, "SECONDS", "no call: wait SECONDS, holding the server object"},
+    {"pause", kVerbPause, nullptr,
+     "no call: wait for a line of standard input (or its end), holding the server object"},
     {"playout", kVerbPlayout, "FOLDER",
      "a whole round over FOLDER: init, list, durations, prepare, play to the end of each item, "
      "the --expect-error names, close; a timeline, exit 1 if any step went wrong"},

@@ -26,6 +26,7 @@ enum aVerbKind {
   kVerbWaitIdle,      // GetState until play Idle, at most SECONDS
   kVerbPlayout,       // the whole round over FOLDER
   kVerbSleep,         // no call: a pause of SECONDS, holding the object
+  kVerbPause,         // no call: until a line (or the end) of standard input, holding the object
 };
 
 struct aVerbInfo {

@@ -426,6 +426,17 @@ int aAirClient::Run(const aStep& step) {
       row.seconds = ShortestNumber(step.number);
       Sleep(step.number * 1000 > 2e9 ? 2000000000u : static_cast<DWORD>(step.number * 1000));
       break;
+    case kVerbPause: {
+      // An operator steps through a session with Enter; a script goes on when it is ready.
+      row.call = "(pause)";
+      HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+      char c = 0;
+      DWORD got = 0;
+      while (in && in != INVALID_HANDLE_VALUE && ReadFile(in, &c, 1, &got, nullptr) && got == 1 &&
+             c != '\n') {
+      }
+      break;
+    }
   }
   SysFreeString(arg);
   if (!row.call.empty()) {

@@ -26,6 +26,7 @@ const ParseCase kCases[] = {
      ""},
     {"options before the verbs", {L"-q", L"--poll", L"5", L"driver"}, true, {kVerbDriver}, ""},
     {"a verb name as the argument of another", {L"prepare", L"start"}, true, {kVerbPrepare}, ""},
+    {"a pause takes no argument", {L"pause", L"state"}, true, {kVerbPause, kVerbState}, ""},
     {"InitServer takes any 32-bit value",
      {L"init", L"-1", L"init", L"0"},
      true,
