@@ -12,6 +12,9 @@
 //                                       local the Play Server process's) figures every 1000
 //   server_bench.exe gap FOLDER PROJECT the longest wait of a client polling GetState while
 //                                       another lists FOLDER, then reads PROJECT's duration
+//   server_bench.exe deaths N CLIP      N Play Server processes killed while an item plays, the
+//                                       server's figures every 10, then a whole round
+//   server_bench.exe bare-deaths [N]    the same deaths seen by a bare client of one object
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
@@ -584,6 +587,131 @@ int Soak(int rounds, const std::wstring& clip, bool local) {
   return failures ? 1 : 0;
 }
 
+// --- deaths: the Play Server's process killed, again and again ----------------------------
+
+// Ends the service control manager's RpcSs and waits until it has stopped. Windows drops a dead
+// server's class registrations; Wine's rpcss keeps them (activation then finds the dead process)
+// until it ends, and COM starts it again at the next activation.
+bool EndRpcss() {
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE rpcss =
+      manager ? OpenServiceW(manager, L"RpcSs", SERVICE_STOP | SERVICE_QUERY_STATUS) : nullptr;
+  bool stopped = false;
+  if (rpcss) {
+    SERVICE_STATUS status = {};
+    ControlService(rpcss, SERVICE_CONTROL_STOP, &status);
+    for (double until = Now() + 10; !stopped && Now() < until; Sleep(20))
+      stopped = QueryServiceStatus(rpcss, &status) && status.dwCurrentState == SERVICE_STOPPED;
+    CloseServiceHandle(rpcss);
+  }
+  if (manager) CloseServiceHandle(manager);
+  return stopped;
+}
+
+// Kills the Play Server's process and waits until it is gone; false when there was none.
+bool KillPlayServer() {
+  DWORD id = ProcessNamed(L"Mrvplayserver.exe");
+  HANDLE h = id ? OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id) : nullptr;
+  if (!h) return false;
+  bool gone = TerminateProcess(h, 9) && WaitForSingleObject(h, 10000) == WAIT_OBJECT_0;
+  CloseHandle(h);
+  return gone;
+}
+
+// N times: open, prepare, start, kill the Play Server, then GetState until the item is off air
+// and CloseServer, each call timed; the server's figures after the first death and every tenth;
+// then a whole round with a new Play Server.
+int Deaths(int deaths, const std::wstring& clip) {
+  // A server of this run, started with this run's settings.
+  if (!WaitServerGone(30)) std::printf("an earlier server still runs\n");
+  IMrvAirPlaybackServer* s = Activate();
+  if (!s) return 1;
+  BSTR name = SysAllocString(clip.c_str());
+  // What went wrong, for the first failure: the step, the states and the server's text.
+  std::string failed;
+  auto Fail = [&](const char* step) {
+    TMrvAirPlayState p = TMrvAirPlayState(0);
+    TMrvAirPrepareState q = TMrvAirPrepareState(0);
+    s->GetState(&p, &q);
+    BSTR text = nullptr;
+    s->GetErrorString(&text);
+    char line[600];
+    std::snprintf(line, sizeof line, "%s (states %d %d): %ls", step, int(p), int(q),
+                  text ? text : L"");
+    SysFreeString(text);
+    failed = line;
+    return false;
+  };
+  auto Round = [&](bool kill, double& longest) {
+    s->InitServer(32);
+    TMrvAirPlayState p = TMrvAirPlayState(0);
+    TMrvAirPrepareState q = TMrvAirPrepareState(0);
+    if (FAILED(s->GetState(&p, &q)) || p != 1) return Fail("InitServer");
+    s->PreparePlayback(name);
+    if (!WaitLeaves(s, false, 2) || FAILED(s->GetState(&p, &q)) || q != 3) return Fail("prepare");
+    s->StartPlayback();
+    if (kill && !KillPlayServer()) return Fail("no Play Server process to kill");
+    double t = Now();
+    if (!WaitLeaves(s, true, 2)) return Fail("the item stays on air");
+    longest = std::max(longest, Now() - t);
+    t = Now();
+    s->CloseServer();
+    longest = std::max(longest, Now() - t);
+    return true;
+  };
+  double t0 = Now(), longest = 0;
+  int failures = 0;
+  std::printf("  death  process\n");
+  for (int death = 1; death <= deaths; death++) {
+    bool ok = Round(true, longest);
+    if (!EndRpcss() && ok) ok = Fail("rpcss did not end");
+    if (!ok) {
+      s->CloseServer();
+      if (failures++ == 0) std::printf("death %d: %s\n", death, failed.c_str());
+    }
+    if (death == 1 || death % 10 == 0) PrintFigures(death, L"mrvairserver.exe", "server");
+  }
+  double unused = 0;
+  bool after = Round(false, unused);
+  if (!after) std::printf("the round after the deaths: %s\n", failed.c_str());
+  std::printf(
+      "%d deaths in %.0f s, %d failed; the longest call after a death took %.0f ms; "
+      "the round after them %s\n",
+      deaths, Now() - t0, failures, longest * 1000, after ? "played" : "FAILED");
+  SysFreeString(name);
+  s->Release();
+  return failures || !after ? 1 : 0;
+}
+
+// The same deaths seen by a bare client of one Play Server object (create, one call, the kill,
+// two calls that fail, the release): the handles Wine's COM keeps per dead server by itself.
+int BareDeaths(int deaths) {
+  unsigned long first = 0;
+  for (int death = 1; death <= deaths; death++) {
+    IMrvPlayServer* ps = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_MrvPlayServer, nullptr, CLSCTX_LOCAL_SERVER,
+                                IID_IMrvPlayServer, reinterpret_cast<void**>(&ps)))) {
+      std::printf("death %d: no Play Server\n", death);
+      return 1;
+    }
+    long ready = 0;
+    ps->GetReady(&ready);
+    bool killed = KillPlayServer();
+    ps->GetReady(&ready);
+    ps->GetReady(&ready);
+    ps->Release();
+    if (!killed || !EndRpcss()) {
+      std::printf("death %d: the kill failed\n", death);
+      return 1;
+    }
+    if (death == 1) first = enginefigures::Handles();
+  }
+  unsigned long last = enginefigures::Handles();
+  std::printf("a bare client: handles %lu after the first death, %lu after %d (%.1f a death)\n",
+              first, last, deaths, deaths > 1 ? double(last - first) / (deaths - 1) : 0.0);
+  return 0;
+}
+
 int Usage() {
   DWORD id = ServerProcess();
   HANDLE h = id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id) : nullptr;
@@ -618,7 +746,8 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::printf(
         "usage: server_bench calls [N] | activation [N] | bad-input MEDIA |"
-        " random N SEED MEDIA | usage | gap FOLDER PROJECT\n");
+        " random N SEED MEDIA | usage | gap FOLDER PROJECT | soak N CLIP [local] |"
+        " deaths N CLIP | bare-deaths [N]\n");
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -634,6 +763,8 @@ int main(int argc, char** argv) {
     rc =
         Soak(std::atoi(argv[2]), Wide(argv[3], false), argc > 4 && std::string(argv[4]) == "local");
   if (mode == "gap" && argc > 3) rc = Gap(Wide(argv[2]), argv[3]);
+  if (mode == "bare-deaths") rc = BareDeaths(argc > 2 ? std::atoi(argv[2]) : 100);
+  if (mode == "deaths" && argc > 3) rc = Deaths(std::atoi(argv[2]), Wide(argv[3], false));
   CoUninitialize();
   return rc;
 }
