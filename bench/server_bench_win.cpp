@@ -43,18 +43,20 @@ double Now() {
   return double(t.QuadPart) / double(frequency.QuadPart);
 }
 
-DWORD ServerProcess() {
+// The id of a running process of that program (the last one listed), 0 when none runs.
+DWORD ProcessNamed(const wchar_t* exe) {
   DWORD id = 0;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snap == INVALID_HANDLE_VALUE) return 0;
   PROCESSENTRY32W entry;
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snap, &entry); more; more = Process32NextW(snap, &entry)) {
-    if (lstrcmpiW(entry.szExeFile, L"mrvairserver.exe") == 0) id = entry.th32ProcessID;
-  }
+  for (BOOL more = Process32FirstW(snap, &entry); more; more = Process32NextW(snap, &entry))
+    if (lstrcmpiW(entry.szExeFile, exe) == 0) id = entry.th32ProcessID;
   CloseHandle(snap);
   return id;
 }
+
+DWORD ServerProcess() { return ProcessNamed(L"mrvairserver.exe"); }
 
 IMrvAirPlaybackServer* Activate() {
   IMrvAirPlaybackServer* s = nullptr;
@@ -498,18 +500,6 @@ int Gap(const std::wstring& folder, const std::string& project) {
 }
 
 // --- the soak: whole rounds through COM -----------------------------------------------------
-
-DWORD ProcessNamed(const wchar_t* exe) {
-  DWORD id = 0;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry;
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snap, &entry); more; more = Process32NextW(snap, &entry))
-    if (lstrcmpiW(entry.szExeFile, exe) == 0) id = entry.th32ProcessID;
-  CloseHandle(snap);
-  return id;
-}
 
 void PrintFigures(int round, const wchar_t* exe, const char* label) {
   DWORD id = ProcessNamed(exe);
